@@ -1,0 +1,109 @@
+/*
+ * standin.h: control of the stand-in client, our own implementation of
+ * HOSTSVC.DLL and of the client components around the tool.
+ *
+ * The stand-in implements every import of host/hostsvc.h. Besides, it
+ *  - keeps the handlers that tools register, by kind and id;
+ *  - delivers HostSendMessage kind 1 to a registered tool-message handler or
+ *    to one of its own components, kind 11 to the form of protocol 8;
+ *  - records what its components and the form receive and what is posted,
+ *    and writes every transcript line (log:, send:, post:, box:, beep:, ...)
+ *    to one sink, in the order things happen;
+ *  - answers: component 32 message 6 with new stream ids from 1000 up, the
+ *    form with the event answer (0 unless set), everything else with 0;
+ *  - runs a tagged heap with live-block counts by tag and failure injection;
+ *  - holds an in-memory IDB, the client's directory, a settable clock;
+ *  - provides the recorder that replaces the tool's user-interface seam.
+ *
+ * This is a C interface so that fmclient.exe can drive HOSTSVC.DLL on
+ * Windows; natively everything links into one program.
+ */
+#ifndef FM_CLIENT_STANDIN_H
+#define FM_CLIENT_STANDIN_H
+
+#include "host/hostsvc.h"
+
+#ifdef _WIN32
+#ifdef FM_BUILDING_HOSTSVC
+#define STANDINAPI __declspec(dllexport) __cdecl
+#else
+#define STANDINAPI __cdecl
+#endif
+#else
+#define STANDINAPI
+#endif
+
+extern "C" {
+
+/* Where transcript lines go (without line end). Default: nowhere. */
+typedef void (*StandInSink)(void *context, const char *line);
+void STANDINAPI StandIn_SetSink(StandInSink sink, void *context);
+
+/* Forget handlers, queued posts, records, answers, IDB contents, clock and
+ * heap failure settings; the client's directory goes back to C:\VANTREL.
+ * Live heap blocks are kept (and still counted). */
+void STANDINAPI StandIn_Reset(void);
+
+/* The client's records handed to FileManagerStartup. */
+HWND STANDINAPI StandIn_FrameWindow(void);
+const void *STANDINAPI StandIn_ClientWindows(void); /* a ClientWindows record */
+const void *STANDINAPI StandIn_ClientModule(void);  /* a ClientModule record */
+
+/* Registered handlers; null when none. */
+HostHandlerProc STANDINAPI StandIn_FindHandler(int kind, int id);
+
+/* Drive the tool as the client does: an atom of protocol 8 (AtomRecord
+ * built here), a tool message to component 8, the notification 0xFF01. Each
+ * answers 0 with status 0 when no handler is registered. */
+FMVALUE STANDINAPI StandIn_RunAtom(FMVALUE atom, uint32_t stream, const void *data, uint32_t dataLength,
+                                   FMVALUE defaultResult, uint32_t *status);
+FMVALUE STANDINAPI StandIn_SendToolMessage(FMVALUE message, const FMVALUE *args, FMVALUE count,
+                                           uint32_t *status);
+FMVALUE STANDINAPI StandIn_Notify(FMVALUE code, uint32_t stream, uint32_t *status);
+/* Deliver the posted messages, oldest first (also those posted meanwhile).
+ * Returns how many were delivered. */
+int STANDINAPI StandIn_Pump(void);
+
+/* The form's answer to every following event (kind 11). */
+void STANDINAPI StandIn_SetEventAnswer(FMVALUE answer);
+
+/* What the client's components and the form received: kind 1 messages to
+ * components that are not registered handlers, and kind 11 events. */
+struct StandInRecord {
+    int kind;
+    int target;
+    int message;
+    int argc;
+    FMVALUE args[8];
+    char text[260]; /* the argument the host knows as a text, else "" */
+};
+int STANDINAPI StandIn_RecordCount(void);
+const StandInRecord *STANDINAPI StandIn_Record(int index);
+void STANDINAPI StandIn_ClearRecords(void);
+
+/* Tagged heap. */
+uint32_t STANDINAPI StandIn_LiveBlocks(void);
+/* "fil001 x2, fil005 x1" for the live blocks by allocation tag. */
+void STANDINAPI StandIn_LiveTags(char *out, size_t size);
+uint32_t STANDINAPI StandIn_AllocationCount(void);
+/* Fail the nth allocation from now (1 = the next one); 0 turns it off. */
+void STANDINAPI StandIn_FailNthAllocation(uint32_t nth);
+/* Fail every allocation with this tag; null turns it off. */
+void STANDINAPI StandIn_FailTag(const char *tag);
+
+/* The client's directory (default C:\VANTREL, made when missing). */
+void STANDINAPI StandIn_SetAppDir(const char *path);
+
+/* Fix the texts of FillSysDate and FillSysTime (null: the real clock,
+ * MM/DD/YY and HH:MM:SS). */
+void STANDINAPI StandIn_SetClock(const char *date, const char *time);
+
+/* User-interface recorder. StandIn_InstallRecorder replaces the entries of
+ * the tool's seam with the recorder, which writes a transcript line for each
+ * request and answers from the queue (an unanswered box answers IDOK). */
+void STANDINAPI StandIn_InstallRecorder(UiTable *table);
+void STANDINAPI StandIn_QueueBoxAnswer(int answer);
+
+} /* extern "C" */
+
+#endif /* FM_CLIENT_STANDIN_H */

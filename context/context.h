@@ -1,0 +1,104 @@
+/*
+ * context.h: stream contexts: the record of one stream, the table of
+ * contexts keyed by stream id, the forwarding rule, the deferred close, and
+ * the context items by which the client reads and writes the record.
+ */
+#ifndef FM_CONTEXT_CONTEXT_H
+#define FM_CONTEXT_CONTEXT_H
+
+#include "host/hostsvc.h"
+
+struct TypeListNode;
+struct TextWork;
+
+/* One stream's record. Created zero-filled by NewContext; every text field
+ * holds a terminated string that fits its array (copies are cut to fit). */
+struct StreamContext {
+    uint32_t streamId;
+    uint32_t forwardStream;
+    uint32_t typeFlags;     /* item 5 */
+    uint32_t textFlags;     /* item 15 */
+    uint32_t clientValue16; /* item 16 */
+    uint32_t clientValue11; /* item 11 */
+    int32_t typeMask;       /* item 17, -1 initially */
+    uint32_t typeMatch;     /* item 18 */
+    uint32_t eventResult;   /* item 21 */
+    int32_t createSize;     /* item 19 */
+    uint32_t clientValue20; /* item 20 */
+    uint32_t dirKey;        /* item 40 */
+    int16_t currentItem;    /* chosen by atom 2 */
+    uint16_t typeId;        /* item 1 */
+    uint16_t groupId;       /* item 2 */
+    uint16_t lineWidth;     /* item 12 */
+    uint16_t indent;        /* item 13 */
+    uint16_t clientValue14; /* item 14 */
+    uint16_t resultCode;    /* item 10 */
+    uint16_t typeCount;     /* item 22 */
+    uint16_t fromPage;      /* item 23 */
+    uint16_t toPage;        /* item 24 */
+    uint16_t minPage;       /* item 25 */
+    uint16_t maxPage;       /* item 26 */
+    uint16_t copies;        /* item 27 */
+    uint16_t profileKind;   /* item 37 */
+    uint16_t profileMaxLen; /* item 33 */
+    uint32_t textMode;      /* item 32 */
+    uint32_t fileHandle;    /* item 9 */
+    FMVALUE printerDC;      /* item 28 */
+    char fileName[260];        /* items 6, 43 */
+    char directory[260];       /* items 7, 42 */
+    char typeDescription[64];  /* item 4 */
+    char extension[260];       /* item 3 */
+    char statusText[260];      /* item 29 */
+    TypeListNode *typeList;
+    char itemBuffer[260];      /* output of atom 4 and message 4 */
+    char profileSection[128];  /* item 35 */
+    char profileKey[128];      /* item 36 */
+    char profileValue[256];
+    char profilePath[256];     /* item 34 */
+    char printTitle[128];
+    WIN32_FIND_DATAA findData;
+    TextWork *textWork;
+    uint32_t releaseHandle;    /* item 38, -1 initially */
+    uint16_t sectionSize;      /* item 41 */
+    char *sectionBuffer;
+    uint32_t sectionCursor;
+    HANDLE findHandle;
+};
+
+/* The table: 64 slots of stream id and context; stream id 0 marks a free
+ * slot. Invariant: slotStream[lastSlot] == lastStream at all times. */
+enum { CONTEXT_SLOTS = 64 };
+struct ContextTableRec {
+    uint32_t slotStream[CONTEXT_SLOTS];
+    StreamContext *slotContext[CONTEXT_SLOTS];
+    uint32_t lastStream;
+    int32_t lastSlot;
+};
+extern ContextTableRec ContextTable;
+
+/* Deferred close: while the mode is not 0 a close is only recorded. */
+extern FMVALUE deferredCloseMode;
+extern uint32_t deferredCloseStream;
+
+int FindContextSlot(uint32_t id);
+StreamContext *OpenContext(uint32_t id);
+void CloseContext(uint32_t id);
+void CloseContextSilently(uint32_t id);
+StreamContext *GetContext(uint32_t id);
+StreamContext *GetOrOpenContext(uint32_t id);
+StreamContext *NewContext(void);
+void FreeContext(StreamContext *ctx);
+/* The context at the end of ctx's forwarding chain, or null when the chain
+ * reaches a stream without a context or comes back on itself. */
+StreamContext *ResolveForward(StreamContext *ctx);
+
+/* Context items. */
+FMVALUE SetContextItem(StreamContext *ctx, FMVALUE item, FMVALUE data, FMVALUE length);
+FMVALUE GetContextItem(StreamContext *ctx, FMVALUE item, char *output);
+void SetProfilePath(StreamContext *ctx, const char *text);
+/* How the text writer renders items 0 to 41: 0 "%u" of the low 16 bits,
+ * 1 "%lu" of 32 bits, 2 the item's text. */
+enum { ITEM_KIND_COUNT = 42 };
+extern const uint32_t ItemKindTable[ITEM_KIND_COUNT];
+
+#endif /* FM_CONTEXT_CONTEXT_H */

@@ -1,0 +1,93 @@
+/*
+ * hostsvc.h: what FileMgr imports from HOSTSVC.DLL, the client's shared
+ * services library, and the value type that crosses every door of the tool.
+ *
+ * FMVALUE is a 32-bit value that is sometimes a number and sometimes an
+ * address (atom values, message arguments and results, item data,
+ * notification arguments). It is pointer-sized: exactly 32 bits in the
+ * product, wide enough for an address natively. Numbers keep their 32- and
+ * 16-bit meaning: take FmLow16() of an atom, message, item or type id, and
+ * FmU32() of a stream id or a count.
+ *
+ * On Windows these functions are imported from HOSTSVC.DLL (by ordinal where
+ * the client fixes one, see client/hostsvc.def); natively the stand-in client
+ * (client/) links them in. All use the C calling convention.
+ */
+#ifndef FM_HOST_HOSTSVC_H
+#define FM_HOST_HOSTSVC_H
+
+#include "platform/platform.h"
+
+typedef uintptr_t FMVALUE;
+
+inline uint16_t FmLow16(FMVALUE v) { return (uint16_t)(v & 0xFFFF); }
+inline uint32_t FmU32(FMVALUE v) { return (uint32_t)v; }
+template <class T>
+inline FMVALUE FmAddr(T *p) { return (FMVALUE)(uintptr_t)p; }
+template <class T>
+inline T *FmPtr(FMVALUE v) { return (T *)(uintptr_t)v; }
+
+/* Handler kinds for HostRegisterHandler. */
+enum : int { HOST_KIND_TOOLMSG = 1, HOST_KIND_ATOM = 2, HOST_KIND_EVENT = 11 };
+
+/* Every handler the tool registers has this shape: atom handler (atom,
+ * status, reserved, AtomRecord*), tool-message handler (message, status,
+ * count, argument array), notification handler (code, status, count,
+ * NotifyRecord). */
+typedef FMVALUE (*HostHandlerProc)(FMVALUE code, uint32_t *status, FMVALUE count, void *args);
+
+#ifdef _WIN32
+#define HOSTAPI __cdecl
+#else
+#define HOSTAPI
+#endif
+
+extern "C" {
+int HOSTAPI HostRegisterHandler(int kind, int id, HostHandlerProc proc, const char *name, int reserved);
+void HOSTAPI HostUnregisterHandler(int kind, int id, HostHandlerProc proc);
+/* The variable arguments are `argc` values of type FMVALUE. */
+FMVALUE HOSTAPI HostSendMessage(int kind, int target, int message, uint32_t *status, int argc, ...);
+void HOSTAPI HostPostMessage(int kind, int target, int message, int argc);
+
+void *HOSTAPI Mem_Alloc(const char *tag, uint32_t size, int flag);
+void *HOSTAPI Mem_Realloc(const char *tag, void *block, uint32_t size, int flag);
+void HOSTAPI Mem_Free(const char *tag, void *block);
+
+void HOSTAPI HostDebugLog(int level, FMVALUE logHandle, const char *format, va_list args);
+const char *HOSTAPI HostGetAppDir(void);
+char *HOSTAPI HostGetFileExt(const char *path);
+
+HFILE HOSTAPI VantrelOpenFile(const char *path, OFSTRUCT *of, UINT style);
+HFILE HOSTAPI Vantrel_lopen(const char *path, int mode);
+
+DWORD HOSTAPI VantrelGetPrivateProfileString(const char *section, const char *key, const char *def,
+                                             char *buffer, DWORD size, const char *file);
+UINT HOSTAPI VantrelGetPrivateProfileInt(const char *section, const char *key, int def, const char *file);
+BOOL HOSTAPI VantrelWritePrivateProfileString(const char *section, const char *key, const char *value,
+                                              const char *file);
+FMVALUE HOSTAPI VantrelWritePrivateProfileInt(const char *section, const char *key, FMVALUE number,
+                                              const char *file);
+void HOSTAPI VantrelFlushPrivateProfile(const char *file);
+void HOSTAPI VantrelDeletePrivateProfile(const char *file);
+
+void *HOSTAPI IDB_Get(int database, FMVALUE key, void *buffer, uint16_t *length, int reserved);
+FMVALUE HOSTAPI IDB_Put(int database, FMVALUE key, const void *data, uint16_t length, int reserved1,
+                        int reserved2);
+
+void HOSTAPI FillSysDate(char *buffer);
+void HOSTAPI FillSysTime(char *buffer);
+}
+
+/* HostSendMessage with every argument widened to FMVALUE, so that no caller
+ * can pass a narrower value through the variable arguments. */
+template <class... Args>
+inline FMVALUE HostSend(int kind, int target, int message, uint32_t *status, Args... args)
+{
+    return HostSendMessage(kind, target, message, status, (int)sizeof...(Args), (FMVALUE)args...);
+}
+
+/* The status slot: its address goes with every HostSendMessage whose status
+ * the tool does not need. The client writes it; the tool never reads it. */
+extern uint32_t hostStatusSlot;
+
+#endif /* FM_HOST_HOSTSVC_H */

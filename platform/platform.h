@@ -1,0 +1,240 @@
+/*
+ * platform.h: the Win32 subset that FileMgr calls, and the user-interface seam.
+ *
+ * On Windows this is <windows.h> and <commdlg.h>. Natively (Linux) it
+ * declares our own implementation of the same calls, with the same names,
+ * types and observable behaviour (results, error numbers, OFSTRUCT.nErrCode),
+ * over POSIX: drive letters map to host folders (see PlatformSetDrive).
+ *
+ * Every call that shows something or ends the process goes through FmUi, a
+ * table of functions. It defaults to the real calls on Windows and to a
+ * terminal implementation natively; tests and fmclient's script mode put a
+ * recorder in its place.
+ */
+#ifndef FM_PLATFORM_H
+#define FM_PLATFORM_H
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+#ifdef _WIN32
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <commdlg.h>
+
+#else /* native */
+
+typedef int BOOL;
+typedef unsigned int UINT;
+typedef uint32_t DWORD;
+typedef uint16_t WORD;
+typedef uint8_t BYTE;
+typedef int32_t LONG;
+typedef char CHAR;
+typedef char *LPSTR;
+typedef const char *LPCSTR;
+typedef void *LPVOID;
+typedef void *HANDLE;
+typedef int HFILE;
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
+typedef intptr_t LRESULT;
+typedef intptr_t INT_PTR;
+typedef uintptr_t UINT_PTR;
+typedef uintptr_t DWORD_PTR;
+
+typedef struct HWND__ *HWND;
+typedef struct HINSTANCE__ *HINSTANCE;
+typedef struct HDC__ *HDC;
+typedef HANDLE HGLOBAL;
+
+#define WINAPI
+#define WINAPIV
+#define CALLBACK
+#define TRUE 1
+#define FALSE 0
+#define MAX_PATH 260
+#define HFILE_ERROR ((HFILE)-1)
+#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
+
+/* Windows error numbers used by the tool. */
+#define ERROR_SUCCESS 0
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_PATH_NOT_FOUND 3
+#define ERROR_TOO_MANY_OPEN_FILES 4
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_INVALID_HANDLE 6
+#define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_WRITE_FAULT 29
+#define ERROR_READ_FAULT 30
+#define ERROR_GEN_FAILURE 31
+#define ERROR_SHARING_VIOLATION 32
+#define ERROR_HANDLE_DISK_FULL 39
+#define ERROR_FILE_EXISTS 80
+#define ERROR_INVALID_PARAMETER 87
+#define ERROR_DISK_FULL 112
+#define ERROR_INVALID_NAME 123
+#define ERROR_NEGATIVE_SEEK 131
+#define ERROR_DIR_NOT_EMPTY 145
+#define ERROR_ALREADY_EXISTS 183
+#define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_NO_MORE_FILES 18
+
+/* OpenFile styles. */
+#define OF_READ 0x0000
+#define OF_WRITE 0x0001
+#define OF_READWRITE 0x0002
+#define OF_SHARE_COMPAT 0x0000
+#define OF_SHARE_EXCLUSIVE 0x0010
+#define OF_SHARE_DENY_WRITE 0x0020
+#define OF_SHARE_DENY_READ 0x0030
+#define OF_SHARE_DENY_NONE 0x0040
+#define OF_PARSE 0x0100
+#define OF_DELETE 0x0200
+#define OF_VERIFY 0x0400
+#define OF_CANCEL 0x0800
+#define OF_CREATE 0x1000
+#define OF_PROMPT 0x2000
+#define OF_EXIST 0x4000
+#define OF_REOPEN 0x8000
+#define OFS_MAXPATHNAME 128
+
+typedef struct _OFSTRUCT {
+    BYTE cBytes;
+    BYTE fFixedDisk;
+    WORD nErrCode;
+    WORD Reserved1;
+    WORD Reserved2;
+    CHAR szPathName[OFS_MAXPATHNAME];
+} OFSTRUCT, *LPOFSTRUCT;
+
+/* _lopen modes and _llseek origins. */
+#define OF_READ_ONLY_ALIAS OF_READ
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
+
+/* MessageBox styles and answers. */
+#define MB_OK 0x00000000
+#define MB_OKCANCEL 0x00000001
+#define MB_ABORTRETRYIGNORE 0x00000002
+#define MB_YESNOCANCEL 0x00000003
+#define MB_YESNO 0x00000004
+#define MB_RETRYCANCEL 0x00000005
+#define MB_ICONHAND 0x00000010
+#define MB_ICONERROR MB_ICONHAND
+#define MB_ICONQUESTION 0x00000020
+#define MB_ICONEXCLAMATION 0x00000030
+#define MB_ICONWARNING MB_ICONEXCLAMATION
+#define MB_ICONASTERISK 0x00000040
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_TASKMODAL 0x00002000
+#define IDOK 1
+#define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
+
+/* Window messages the tool handles. */
+#define WM_DESTROY 0x0002
+#define WM_ACTIVATE 0x0006
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND 0x0111
+
+typedef struct _FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+} FILETIME;
+
+typedef struct _WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    CHAR cFileName[MAX_PATH];
+    CHAR cAlternateFileName[14];
+} WIN32_FIND_DATAA;
+
+/* kernel32 */
+HFILE WINAPI OpenFile(LPCSTR path, OFSTRUCT *of, UINT style);
+HFILE WINAPI _lopen(LPCSTR path, int mode);
+HFILE WINAPI _lcreat(LPCSTR path, int attributes);
+UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT count);
+UINT WINAPI _lwrite(HFILE file, LPCSTR buffer, UINT count);
+LONG WINAPI _llseek(HFILE file, LONG offset, int origin);
+HFILE WINAPI _lclose(HFILE file);
+DWORD WINAPI GetLastError(void);
+void WINAPI SetLastError(DWORD error);
+BOOL WINAPI CreateDirectoryA(LPCSTR path, LPVOID security);
+
+int WINAPI lstrlenA(LPCSTR s);
+LPSTR WINAPI lstrcpyA(LPSTR dst, LPCSTR src);
+LPSTR WINAPI lstrcpynA(LPSTR dst, LPCSTR src, int size);
+LPSTR WINAPI lstrcatA(LPSTR dst, LPCSTR src);
+int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
+int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b);
+
+/* user32 */
+LPSTR WINAPI CharUpperA(LPSTR s);
+int WINAPI wvsprintfA(LPSTR out, LPCSTR format, va_list args);
+int WINAPIV wsprintfA(LPSTR out, LPCSTR format, ...);
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+BOOL WINAPI MessageBeep(UINT type);
+HWND WINAPI GetActiveWindow(void);
+BOOL WINAPI BringWindowToTop(HWND window);
+void WINAPI DebugBreak(void);
+void WINAPI FatalAppExitA(UINT action, LPCSTR text);
+
+/* Native drive table: drive letter -> host folder. Drive C: defaults to the
+ * folder "drive_c" in the current directory, made when first used. */
+void PlatformSetDrive(char letter, const char *hostFolder);
+/* Host path of a Windows path (drive, "..", case-insensitive lookup of each
+ * existing component). Returns false when it does not fit or names no drive. */
+bool PlatformHostPath(const char *winPath, char *hostPath, size_t size);
+/* The current directory, a Windows path; default "C:\". */
+void PlatformSetCurrentDirectory(const char *winPath);
+
+#endif /* native */
+
+#ifndef WINAPIV
+#define WINAPIV
+#endif
+
+/* Bounded wsprintf-style formatting: the conversions of wsprintfA (%s %c %d
+ * %i %u %x %X with flags, width and precision, 'l' and 'h' size prefixes,
+ * where 'l' is 32 bits as on Windows). Writes at most size - 1 characters and
+ * always the terminator (size > 0); returns the count written. */
+int FmFormatV(char *out, int size, const char *format, va_list args);
+int FmFormat(char *out, int size, const char *format, ...);
+
+/* Bounded copy of a text into a fixed field of `size` bytes: cuts the text
+ * to size - 1 characters, always terminates. A null source copies "". */
+void FmCopyText(char *field, const char *text, size_t size);
+template <size_t N>
+inline void FmCopyText(char (&field)[N], const char *text) { FmCopyText(field, text, N); }
+
+/* The user-interface seam. */
+struct UiTable {
+    int(WINAPI *MessageBoxA)(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+    BOOL(WINAPI *MessageBeep)(UINT type);
+    HWND(WINAPI *GetActiveWindow)(void);
+    BOOL(WINAPI *BringWindowToTop)(HWND window);
+    void(WINAPI *DebugBreak)(void);
+    void(WINAPI *FatalAppExitA)(UINT action, LPCSTR text);
+};
+
+extern UiTable FmUi;
+/* The defaults, to put back after a test replaced entries. */
+extern const UiTable FmUiDefaults;
+
+#endif /* FM_PLATFORM_H */

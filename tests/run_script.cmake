@@ -1,0 +1,21 @@
+# Plays one form script through fmclient in a fresh working folder and
+# compares the transcript with the expected one, line for line.
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+if(EMULATOR)
+  set(ENV{FM_WINEPREFIX} ${WINEPREFIX_DIR})
+  set(cmd ${EMULATOR} ${FMCLIENT} ${SCRIPT})
+else()
+  set(cmd ${FMCLIENT} --drive C=${WORKDIR}/drive_c ${SCRIPT})
+endif()
+execute_process(COMMAND ${cmd} WORKING_DIRECTORY ${WORKDIR}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "fmclient exited ${rc}\n${err}\n${out}")
+endif()
+string(REPLACE "\r\n" "\n" out "${out}")
+file(READ ${EXPECTED} expected)
+if(NOT out STREQUAL expected)
+  file(WRITE ${WORKDIR}/actual.out "${out}")
+  message(FATAL_ERROR "transcript differs from ${EXPECTED}\n--- expected\n${expected}\n--- actual (${WORKDIR}/actual.out)\n${out}")
+endif()
