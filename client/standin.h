@@ -104,6 +104,12 @@ void STANDINAPI StandIn_SetClock(const char *date, const char *time);
 void STANDINAPI StandIn_InstallRecorder(UiTable *table);
 void STANDINAPI StandIn_QueueBoxAnswer(int answer);
 
+/* Writes text as the transcript shows a text: in double quotes, with the
+ * escapes \r \n \t \e \xHH \\ \" for control characters, quotes and
+ * backslashes; cut (and still closed by a quote) to fit out. Implemented in
+ * client/hostsvc/quote.cpp; every transcript line uses it. */
+void STANDINAPI StandIn_QuoteText(const char *text, char *out, size_t size);
+
 } /* extern "C" */
 
 #endif /* FM_CLIENT_STANDIN_H */
