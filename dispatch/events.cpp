@@ -1,0 +1,27 @@
+/*
+ * events.cpp: stream events, by which the tool tells the form that runs a
+ * stream what happened to the stream's file. The form gets event + 1 as a
+ * message of kind 11 to protocol 8, with the stream id, the current type id
+ * and the full path; its answer is kept in the context's eventResult.
+ */
+#include "dispatch/dispatch.h"
+#include "shell/shell.h"
+
+/* Protocol 8: the forms of the streams that use this tool. */
+enum { EVENT_TARGET = 8 };
+
+/* The status slot of every event. The client writes it; nothing reads it. */
+static uint32_t eventStatusSlot;
+
+void SendStreamEvent(FMVALUE event, StreamContext *ctx)
+{
+    if (!ctx)
+        return;
+    /* JoinPath cuts a path that would not fit its 260 bytes. */
+    char path[MAX_PATH];
+    JoinPath(path, ctx->directory, ctx->fileName);
+    int message = (int)FmLow16(event) + 1; /* 1 to 65536 */
+    FMVALUE answer = HostSend(HOST_KIND_EVENT, EVENT_TARGET, message, &eventStatusSlot,
+                              (FMVALUE)ctx->streamId, (FMVALUE)ctx->typeId, FmAddr(path));
+    ctx->eventResult = FmU32(answer);
+}

@@ -1,0 +1,64 @@
+/*
+ * results.cpp: the boxes that explain a result code to the user, and the
+ * check of the last result that atom 6 makes.
+ */
+#include "fileops/fileops.h"
+#include "dispatch/dispatch.h"
+#include "shell/shell.h"
+
+#include <array>
+
+namespace {
+
+/* The box of one code; a null text shows nothing. */
+struct ResultBox {
+    const char *text;
+    const char *caption; /* null: the system's default caption */
+    UINT style;
+};
+
+constexpr UINT WARNING_BOX = MB_ICONEXCLAMATION | MB_OK;
+constexpr UINT ERROR_BOX = MB_ICONHAND | MB_OK;
+
+/* Indexed by code; codes past the end show nothing. */
+constexpr std::array<ResultBox, FMERR_NOTHING_TO_PRINT + 1> ResultBoxes = {{
+    {nullptr, nullptr, 0},                                                             /* FMERR_OK */
+    {nullptr, nullptr, 0},                                                             /* FMERR_CANCELLED */
+    {"The disk operation could not be completed.", nullptr, WARNING_BOX},              /* FMERR_FAILED */
+    {"The filename specified is invalid.", nullptr, WARNING_BOX},                      /* FMERR_BAD_FILENAME */
+    {"There is not enough disk space to complete the operation.", nullptr, WARNING_BOX}, /* FMERR_DISK_FULL */
+    {"The specified file could not be found.", nullptr, WARNING_BOX},                  /* FMERR_FILE_NOT_FOUND */
+    {"The given path does not exist.", nullptr, WARNING_BOX},                          /* FMERR_PATH_NOT_FOUND */
+    {"A file by that name already exists in the current directory.", nullptr, WARNING_BOX}, /* FMERR_FILE_EXISTS */
+    {"Unable to read from the specified file.", nullptr, WARNING_BOX},                 /* FMERR_READ_FAILED */
+    {"Unable to write to the specified file.", nullptr, WARNING_BOX},                  /* FMERR_WRITE_FAILED */
+    {"Access to the specified file has been denied.", nullptr, WARNING_BOX},           /* FMERR_ACCESS_DENIED */
+    {"You must declare a default printer.", nullptr, WARNING_BOX},                     /* FMERR_NO_DEFAULT_PRINTER */
+    {"No printer drivers have been installed.", nullptr, WARNING_BOX},                 /* FMERR_NO_PRINTER_DRIVERS */
+    {"You must display text or a picture before using this function.", "Vantrel", ERROR_BOX}, /* FMERR_NOTHING_TO_PRINT */
+}};
+
+/* The event that tells a form its stream's last operation failed. */
+constexpr FMVALUE EVENT_FAILED = 7;
+
+} /* namespace */
+
+void ShowResultMessage(FMVALUE code)
+{
+    uint16_t c = FmLow16(code);
+    if (c >= ResultBoxes.size() || !ResultBoxes[c].text)
+        return;
+    const ResultBox &box = ResultBoxes[c];
+    ShowMessage(box.text, box.caption, box.style);
+}
+
+int CheckResult(FMVALUE flags, StreamContext *ctx)
+{
+    if (!ctx || ctx->resultCode == FMERR_OK)
+        return 0;
+    if (flags & CHECK_SHOW)
+        ShowResultMessage(ctx->resultCode);
+    if (flags & CHECK_EVENT)
+        SendStreamEvent(EVENT_FAILED, ctx);
+    return (flags & CHECK_STOP) ? 1 : 0;
+}
