@@ -104,6 +104,24 @@ void STANDINAPI StandIn_SetClock(const char *date, const char *time);
 void STANDINAPI StandIn_InstallRecorder(UiTable *table);
 void STANDINAPI StandIn_QueueBoxAnswer(int answer);
 
+/* What the user will do at the next Open, Save As or Print dialog
+ * (unanswered: a dialog cancels). */
+enum StandInDialog { STANDIN_OPEN = 0, STANDIN_SAVE = 1, STANDIN_PRINT = 2 };
+enum StandInAction { STANDIN_ACCEPT = 0, STANDIN_CANCEL = 1, STANDIN_ERROR = 2 };
+struct StandInDialogAnswer {
+    int action;        /* StandInAction */
+    char path[260];    /* open/save: the chosen path */
+    int filterIndex;   /* open/save: the filter the user picked, 0 = keep */
+    int copies;        /* print: copies, -1 = keep */
+    uint32_t error;    /* error: the CommDlgExtendedError code */
+};
+void STANDINAPI StandIn_QueueDialogAnswer(int dialog, const StandInDialogAnswer *answer);
+/* Takes the next answer for a dialog; false when none is queued. */
+bool STANDINAPI StandIn_TakeDialogAnswer(int dialog, StandInDialogAnswer *answer);
+
+/* The user presses the print-status box's button; false when no box is up. */
+bool STANDINAPI StandIn_PressPrintBox(void);
+
 /* Writes text as the transcript shows a text: in double quotes, with the
  * escapes \r \n \t \e \xHH \\ \" for control characters, quotes and
  * backslashes; cut (and still closed by a quote) to fit out. Implemented in

@@ -1,0 +1,287 @@
+/*
+ * main.cpp: fmclient, the form-script runner of the stand-in client.
+ *
+ *   fmclient [--drive L=DIR]... [--appdir PATH] [--interactive] SCRIPT|-
+ *
+ * Loads the tool (FILEMGR.DLL on Windows; linked in natively), calls
+ * FileManagerStartup with the stand-in's records, plays the script, calls
+ * FileManagerShutdown and prints the transcript on standard output, line by
+ * line in the order things happen. Exit 0 when the script ran to its end;
+ * 2 with "FILE:LINE: message" on standard error for a script error.
+ */
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "client/standin.h"
+#include "script.h"
+#include "shell/shell.h"
+
+namespace {
+
+typedef int32_t(FMENTRY *StartupProc)(FMVALUE, FMVALUE, FMVALUE, FMVALUE, FMVALUE, FMVALUE, FMVALUE,
+                                      FMVALUE);
+typedef FMVALUE(FMENTRY *ShutdownProc)(FMVALUE);
+typedef UiTable *(FMENTRY *UiProc)(void);
+
+struct Tool {
+    StartupProc startup = nullptr;
+    ShutdownProc shutdown = nullptr;
+    UiProc userInterface = nullptr;
+};
+
+bool LoadTool(Tool &tool, std::string &error)
+{
+#ifdef FM_LOAD_TOOL_DLL
+    HMODULE dll = LoadLibraryA("FILEMGR.DLL");
+    if (!dll) {
+        error = "cannot load FILEMGR.DLL";
+        return false;
+    }
+    tool.startup = reinterpret_cast<StartupProc>(reinterpret_cast<void *>(GetProcAddress(dll, "FileManagerStartup")));
+    tool.shutdown = reinterpret_cast<ShutdownProc>(reinterpret_cast<void *>(GetProcAddress(dll, "FileManagerShutdown")));
+    tool.userInterface =
+        reinterpret_cast<UiProc>(reinterpret_cast<void *>(GetProcAddress(dll, "FileManagerUserInterface")));
+    if (!tool.startup || !tool.shutdown || !tool.userInterface) {
+        error = "FILEMGR.DLL lacks its entries";
+        return false;
+    }
+#else
+    (void)error;
+    tool.startup = FileManagerStartup;
+    tool.shutdown = FileManagerShutdown;
+    tool.userInterface = FileManagerUserInterface;
+#endif
+    return true;
+}
+
+void PrintLine(void *, const char *line)
+{
+    fputs(line, stdout);
+    fputc('\n', stdout);
+    fflush(stdout);
+}
+
+std::string Quote(const char *text)
+{
+    std::vector<char> out(4 * strlen(text) + 8);
+    StandIn_QuoteText(text, out.data(), out.size());
+    return out.data();
+}
+
+/* A value shown as text: its address's text when not 0. */
+std::string ShowValue(FMVALUE v, bool asText)
+{
+    if (asText && v != 0)
+        return Quote(FmPtr<const char>(v));
+    return std::to_string(FmU32(v));
+}
+
+int BoxAnswer(const ScriptLine &line)
+{
+    if (line.answerAction == "ok")
+        return IDOK;
+    if (line.answerAction == "cancel")
+        return IDCANCEL;
+    if (line.answerAction == "yes")
+        return IDYES;
+    if (line.answerAction == "no")
+        return IDNO;
+    return (int)line.answerNumber;
+}
+
+void QueueAnswer(const ScriptLine &line)
+{
+    if (line.answerWhat == "box") {
+        StandIn_QueueBoxAnswer(BoxAnswer(line));
+        return;
+    }
+    if (line.answerWhat == "event") {
+        StandIn_SetEventAnswer((FMVALUE)(uint32_t)line.answerNumber);
+        return;
+    }
+    StandInDialogAnswer a{};
+    a.copies = -1;
+    if (line.answerAction == "cancel") {
+        a.action = STANDIN_CANCEL;
+    } else if (line.answerAction == "error") {
+        a.action = STANDIN_ERROR;
+        a.error = (uint32_t)line.answerNumber;
+    } else {
+        a.action = STANDIN_ACCEPT;
+        FmCopyText(a.path, line.answerPath.c_str());
+        a.filterIndex = line.answerIndex;
+        a.copies = line.answerCopies;
+    }
+    int dialog = line.answerWhat == "open" ? STANDIN_OPEN : line.answerWhat == "save" ? STANDIN_SAVE : STANDIN_PRINT;
+    StandIn_QueueDialogAnswer(dialog, &a);
+}
+
+/* Storage for message arguments: texts and buffers live to the end of the
+ * script, since the tool may keep an address it was given. */
+std::deque<std::vector<char>> argStorage;
+
+void RunAtom(const ScriptLine &line)
+{
+    const char *data = nullptr;
+    if (line.hasOperand) {
+        std::vector<char> &bytes = argStorage.emplace_back(line.operand.begin(), line.operand.end());
+        bytes.push_back('\0');
+        data = bytes.data();
+    }
+    uint32_t status = 0;
+    FMVALUE value = StandIn_RunAtom(line.number, line.stream, data, (uint32_t)line.operand.size(), 0, &status);
+    printf("atom %u %u: value %s status %u\n", line.stream, line.number, ShowValue(value, line.showText).c_str(),
+           status);
+    fflush(stdout);
+}
+
+void RunMsg(const ScriptLine &line)
+{
+    std::vector<FMVALUE> args;
+    std::vector<const char *> buffers;
+    for (const ScriptArg &a : line.args) {
+        if (a.kind == ArgKind::Number) {
+            args.push_back((FMVALUE)a.number);
+            continue;
+        }
+        size_t size = a.kind == ArgKind::Buffer ? 260 : a.bytes.size() + 1;
+        std::vector<char> &mem = argStorage.emplace_back(size, '\0');
+        memcpy(mem.data(), a.bytes.data(), a.bytes.size());
+        args.push_back(FmAddr(mem.data()));
+        if (a.kind == ArgKind::Buffer)
+            buffers.push_back(mem.data());
+    }
+    uint32_t status = 0;
+    FMVALUE result = StandIn_SendToolMessage(line.number, args.empty() ? nullptr : args.data(), args.size(), &status);
+    std::string text = "msg " + std::to_string(line.number) + ": result " + ShowValue(result, line.showText) +
+                       " status " + std::to_string(status);
+    for (const char *b : buffers) {
+        std::string s(b, strnlen(b, 260));
+        text += " buf " + Quote(s.c_str());
+    }
+    PrintLine(nullptr, text.c_str());
+}
+
+int Usage()
+{
+    fprintf(stderr, "usage: fmclient [--drive L=DIR]... [--appdir PATH] [--interactive] SCRIPT|-\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string scriptName;
+    bool interactive = false;
+    std::string appDir;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--interactive") {
+            interactive = true;
+        } else if (a == "--drive" && i + 1 < argc) {
+            std::string spec = argv[++i];
+            if (spec.size() < 3 || spec[1] != '=' || !isalpha((unsigned char)spec[0]))
+                return Usage();
+#ifdef _WIN32
+            std::string device = std::string(1, spec[0]) + ":";
+            if (!DefineDosDeviceA(0, device.c_str(), spec.c_str() + 2)) {
+                fprintf(stderr, "fmclient: cannot map drive %s\n", device.c_str());
+                return 2;
+            }
+#else
+            PlatformSetDrive(spec[0], spec.c_str() + 2);
+#endif
+        } else if (a == "--appdir" && i + 1 < argc) {
+            appDir = argv[++i];
+        } else if (a == "-" || (a[0] != '-' && scriptName.empty())) {
+            scriptName = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (scriptName.empty())
+        return Usage();
+
+    std::ifstream file;
+    std::istream *in = &std::cin;
+    if (scriptName != "-") {
+        file.open(scriptName, std::ios::binary);
+        if (!file) {
+            fprintf(stderr, "fmclient: cannot open %s\n", scriptName.c_str());
+            return 2;
+        }
+        in = &file;
+    }
+
+    Tool tool;
+    std::string error;
+    if (!LoadTool(tool, error)) {
+        fprintf(stderr, "fmclient: %s\n", error.c_str());
+        return 2;
+    }
+    StandIn_SetSink(PrintLine, nullptr);
+    if (!appDir.empty())
+        StandIn_SetAppDir(appDir.c_str());
+    if (!interactive)
+        StandIn_InstallRecorder(tool.userInterface());
+
+    int32_t started = tool.startup(0, (FMVALUE)StandIn_FrameWindow(), 0, 0, 0, FmAddr(StandIn_ClientWindows()),
+                                   FmAddr(StandIn_ClientModule()), 0);
+    if (started != 0)
+        printf("startup: %d\n", started);
+
+    std::string text;
+    int lineNo = 0;
+    int rc = 0;
+    while (std::getline(*in, text)) {
+        lineNo++;
+        ScriptLine line;
+        if (!ParseScriptLine(text, line, error)) {
+            fprintf(stderr, "%s:%d: %s\n", scriptName.c_str(), lineNo, error.c_str());
+            rc = 2;
+            break;
+        }
+        switch (line.kind) {
+        case LineKind::Empty:
+            break;
+        case LineKind::Atom:
+            RunAtom(line);
+            break;
+        case LineKind::Msg:
+            RunMsg(line);
+            break;
+        case LineKind::Notify: {
+            uint32_t status = 0;
+            StandIn_Notify(line.number, line.stream, &status);
+            break;
+        }
+        case LineKind::Answer:
+            QueueAnswer(line);
+            break;
+        case LineKind::Press:
+            if (!StandIn_PressPrintBox())
+                PrintLine(nullptr, "press: no print-status box");
+            break;
+        case LineKind::Pump:
+            StandIn_Pump();
+            break;
+        }
+    }
+
+    tool.shutdown(0);
+    char tags[512];
+    StandIn_LiveTags(tags, sizeof tags);
+    uint32_t live = StandIn_LiveBlocks();
+    if (live == 0)
+        printf("heap: 0 blocks live\n");
+    else
+        printf("heap: %u blocks live (%s)\n", live, tags);
+    fflush(stdout);
+    return rc;
+}

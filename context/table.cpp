@@ -1,0 +1,158 @@
+/*
+ * table.cpp: the table of stream contexts, the making and destroying of a
+ * context, forwarding and the deferred close.
+ *
+ * The table has 64 slots of stream id and context; stream id 0 marks a free
+ * slot, so a search for id 0 finds a free slot. A one-entry cache
+ * (lastStream, lastSlot) answers a repeated lookup without touching the
+ * slots. Invariant, kept by every writer below: slotStream[lastSlot] ==
+ * lastStream. At load both are 0 and every slot is free.
+ */
+#include "context/context.h"
+
+#include "filetypes/filetypes.h"
+#include "shell/shell.h"
+
+ContextTableRec ContextTable;
+FMVALUE deferredCloseMode;
+uint32_t deferredCloseStream;
+
+int FindContextSlot(uint32_t id)
+{
+    ContextTableRec &t = ContextTable;
+    if (id == t.lastStream)
+        return t.lastSlot;
+    for (int i = 0; i < CONTEXT_SLOTS; i++) {
+        if (t.slotStream[i] == id) {
+            t.lastStream = id;
+            t.lastSlot = i;
+            return i;
+        }
+    }
+    return -1;
+}
+
+/* The slot of a stream that has a context; -1 for none. Stream id 0 names
+ * no stream: its "slot" would be a free one. */
+static int FindStreamSlot(uint32_t id)
+{
+    return id == 0 ? -1 : FindContextSlot(id);
+}
+
+StreamContext *OpenContext(uint32_t id)
+{
+    /* For id 0 the lookup finds a free slot, so stream 0 is never opened. */
+    if (FindContextSlot(id) >= 0) {
+        ReportError("Failing OpenContext -- Context exists for stream %lu", id);
+        return nullptr;
+    }
+    int slot = FindContextSlot(0);
+    if (slot < 0) {
+        ReportError("Failing OpenContext -- No free slots!");
+        return nullptr;
+    }
+    /* Made before the slot is claimed, so a failed allocation leaves the
+     * slot free. */
+    StreamContext *ctx = NewContext();
+    if (!ctx)
+        return nullptr;
+    ctx->streamId = id;
+    ContextTable.slotStream[slot] = id;
+    ContextTable.slotContext[slot] = ctx;
+    ContextTable.lastStream = id;
+    ContextTable.lastSlot = slot;
+    return ctx;
+}
+
+static void CloseSlot(int slot)
+{
+    ContextTableRec &t = ContextTable;
+    /* The cache names this slot after the lookup; with lastStream 0 it now
+     * names it as the free slot, as the invariant wants. */
+    t.lastStream = 0;
+    t.lastSlot = slot;
+    t.slotStream[slot] = 0;
+    StreamContext *ctx = t.slotContext[slot];
+    t.slotContext[slot] = nullptr;
+    FreeContext(ctx);
+}
+
+void CloseContext(uint32_t id)
+{
+    int slot = FindStreamSlot(id);
+    if (slot < 0) {
+        ReportError("Failing CloseContext -- No context for stream %lu", id);
+        return;
+    }
+    CloseSlot(slot);
+}
+
+void CloseContextSilently(uint32_t id)
+{
+    int slot = FindStreamSlot(id);
+    if (slot >= 0)
+        CloseSlot(slot);
+}
+
+StreamContext *GetContext(uint32_t id)
+{
+    int slot = FindStreamSlot(id);
+    if (slot < 0) {
+        ReportError("Failing GetContext -- No context for stream %lu", id);
+        return nullptr;
+    }
+    return ContextTable.slotContext[slot];
+}
+
+StreamContext *GetOrOpenContext(uint32_t id)
+{
+    int slot = FindStreamSlot(id);
+    if (slot >= 0)
+        return ContextTable.slotContext[slot];
+    return OpenContext(id);
+}
+
+StreamContext *NewContext(void)
+{
+    auto *ctx = static_cast<StreamContext *>(Mem_Alloc("fil001", sizeof(StreamContext), 0));
+    if (!ctx) {
+        ReportError("Couldn't allocate memory for context!");
+        return nullptr;
+    }
+    ctx->typeMask = -1;
+    ctx->releaseHandle = 0xFFFFFFFFu;
+    return ctx;
+}
+
+void FreeContext(StreamContext *ctx)
+{
+    static uint32_t releaseStatus; /* written by the host, read by nobody */
+    if (ctx->releaseHandle != 0)
+        HostSend(HOST_KIND_TOOLMSG, 1, 294, &releaseStatus, 32, ctx->releaseHandle);
+    if (deferredCloseStream == ctx->streamId)
+        deferredCloseStream = 0;
+    for (TypeListNode *node = ctx->typeList; node;) {
+        TypeListNode *next = node->next;
+        Mem_Free("Item", node);
+        node = next;
+    }
+    if (ctx->textWork)
+        Mem_Free("TextWork", ctx->textWork);
+    if (ctx->printerDC != 0)
+        DeleteDC((HDC)ctx->printerDC);
+    if (ctx->sectionBuffer)
+        Mem_Free("fil008", ctx->sectionBuffer);
+    Mem_Free("Context", ctx);
+}
+
+StreamContext *ResolveForward(StreamContext *ctx)
+{
+    /* A chain visits at most every open context once; a longer walk has
+     * come back on itself. */
+    for (int steps = 0; ctx && ctx->forwardStream != 0; steps++) {
+        if (steps == CONTEXT_SLOTS)
+            return nullptr;
+        ctx = GetContext(ctx->forwardStream);
+    }
+    return ctx;
+}

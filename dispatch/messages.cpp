@@ -1,0 +1,199 @@
+/*
+ * messages.cpp: ToolMsgHandler, the door for tool messages to component 8.
+ *
+ * Messages 0 and 40 to 42 manage streams and the deferred close; 1 to 63
+ * work on the context of the stream in argument 0 (after forwarding); 64 and
+ * above need no stream. Every number without a row answers 0 with status 0.
+ *
+ * Arguments are read through MsgCall::Arg, which answers 0 for an argument
+ * the caller did not pass, so no message reads past the caller's array.
+ */
+#include "dispatch/dispatch.h"
+
+#include <array>
+
+#include "dialogs/dialogs.h"
+#include "fileops/fileops.h"
+#include "shell/shell.h"
+
+namespace {
+
+struct MsgCall {
+    StreamContext *ctx; /* messages 1 to 63: the resolved context */
+    uint16_t message;
+    FMVALUE count;
+    const FMVALUE *args;
+    uint32_t *status;
+
+    FMVALUE Arg(FMVALUE i) const { return i < count && args ? args[i] : 0; }
+    /* Messages 1 to 39: argument 1 and the low 16 bits of argument 2. */
+    FMVALUE Operand() const { return Arg(1); }
+    uint16_t OperandLength() const { return FmLow16(Arg(2)); }
+};
+
+typedef FMVALUE (*MsgOp)(MsgCall &call);
+
+void InvalidStream(MsgCall &c)
+{
+    ReportError("Invalid SID for message: %u", (unsigned)c.message);
+    *c.status = 2;
+}
+
+/* 0: without arguments, a new stream from the client; with them, forward
+ * argument 0's own context (not the end of its chain) to argument 1. */
+FMVALUE MsgOpenStream(MsgCall &c)
+{
+    if (c.count == 0) {
+        uint32_t stream = FmU32(HostSendMessage(HOST_KIND_TOOLMSG, 32, 6, c.status, 0));
+        OpenContext(stream);
+        return stream;
+    }
+    StreamContext *ctx = GetContext(FmU32(c.Arg(0)));
+    if (!ctx) {
+        InvalidStream(c);
+        return 0;
+    }
+    uint32_t forward = FmU32(c.Arg(1));
+    ctx->forwardStream = forward;
+    if (forward != 0)
+        GetOrOpenContext(forward);
+    return c.Arg(1);
+}
+
+/* 40: the print-status box's window, low 16 bits. */
+FMVALUE MsgPrintBox(MsgCall &)
+{
+    return FmLow16((FMVALUE)printBox);
+}
+
+/* 41: turn the deferred close on or off. */
+FMVALUE MsgDeferClose(MsgCall &c)
+{
+    deferredCloseMode = c.Arg(0);
+    return 0;
+}
+
+/* 42: carry out the recorded close and end the deferred close. */
+FMVALUE MsgEndDeferredClose(MsgCall &)
+{
+    if (deferredCloseStream != 0)
+        CloseContext(deferredCloseStream);
+    deferredCloseMode = 0;
+    return 0;
+}
+
+/* 1: close argument 0's stream, or record a close while deferred. */
+FMVALUE MsgClose(MsgCall &c)
+{
+    uint32_t stream = FmU32(c.Arg(0));
+    if (deferredCloseMode != 0) {
+        uint16_t len = c.OperandLength();
+        deferredCloseStream = len != 0 ? DecodeAtomInt(FmPtr<const void>(c.Operand()), 0, len) : stream;
+    } else {
+        CloseContext(stream);
+    }
+    return 0;
+}
+
+/* 3: set an item: argument 1 the item, 2 the data, 3 its length. */
+FMVALUE MsgSetItem(MsgCall &c)
+{
+    SetContextItem(c.ctx, c.Arg(1), c.Arg(2), FmLow16(c.Arg(3)));
+    return 0;
+}
+
+/* 4: read an item. */
+FMVALUE MsgGetItem(MsgCall &c)
+{
+    return GetContextItem(c.ctx, c.Operand(), c.ctx->itemBuffer);
+}
+
+/* 5: send an event to the stream's form. */
+FMVALUE MsgSendEvent(MsgCall &c)
+{
+    SendStreamEvent(c.Operand(), c.ctx);
+    return 0;
+}
+
+/* 6: explain the last result, whatever it is, and answer it. */
+FMVALUE MsgShowResult(MsgCall &c)
+{
+    ShowResultMessage(c.ctx->resultCode);
+    return c.ctx->resultCode;
+}
+
+FMVALUE MsgNothing(MsgCall &)
+{
+    return 0;
+}
+
+struct MsgRow {
+    uint16_t message;
+    MsgOp op;
+};
+
+/* Stream management: no context is looked up for these. */
+constexpr MsgRow managementRows[] = {
+    {0, MsgOpenStream},
+    {40, MsgPrintBox},
+    {41, MsgDeferClose},
+    {42, MsgEndDeferredClose},
+};
+
+/* Messages 1 to 63 (on a stream) and 64 to 71 (no stream). */
+constexpr MsgRow msgRows[] = {
+    {1, MsgClose},
+    {3, MsgSetItem},
+    {4, MsgGetItem},
+    {5, MsgSendEvent},
+    {6, MsgShowResult},
+    {31, MsgNothing},
+};
+
+constexpr size_t MSG_LIMIT = 72; /* messages 0 to 71 */
+
+constexpr std::array<MsgOp, MSG_LIMIT> MakeMsgTable(bool management)
+{
+    std::array<MsgOp, MSG_LIMIT> table{};
+    if (management) {
+        for (const MsgRow &row : managementRows)
+            table[row.message] = row.op;
+    } else {
+        for (const MsgRow &row : msgRows)
+            table[row.message] = row.op;
+    }
+    return table;
+}
+
+constexpr std::array<MsgOp, MSG_LIMIT> managementTable = MakeMsgTable(true);
+constexpr std::array<MsgOp, MSG_LIMIT> msgTable = MakeMsgTable(false);
+
+} // namespace
+
+FMVALUE ToolMsgHandler(FMVALUE message, uint32_t *status, FMVALUE count, void *args)
+{
+    *status = 0;
+    MsgCall call{nullptr, FmLow16(message), count, static_cast<const FMVALUE *>(args), status};
+    uint16_t m = call.message;
+
+    if (m < MSG_LIMIT && managementTable[m])
+        return managementTable[m](call);
+
+    if (m >= 1 && m <= 63) {
+        if (count == 0) {
+            InvalidStream(call);
+            return 0;
+        }
+        StreamContext *ctx = GetContext(FmU32(call.Arg(0)));
+        if (ctx)
+            ctx = ResolveForward(ctx);
+        if (!ctx) {
+            InvalidStream(call);
+            return 0;
+        }
+        call.ctx = ctx;
+    }
+
+    MsgOp op = m < MSG_LIMIT ? msgTable[m] : nullptr;
+    return op ? op(call) : 0;
+}
