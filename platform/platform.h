@@ -184,6 +184,9 @@ LPSTR WINAPI lstrcatA(LPSTR dst, LPCSTR src);
 int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b);
 
+/* gdi32: printer device contexts come from the print dialog. */
+BOOL WINAPI DeleteDC(HDC dc);
+
 /* user32 */
 LPSTR WINAPI CharUpperA(LPSTR s);
 int WINAPI wvsprintfA(LPSTR out, LPCSTR format, va_list args);
