@@ -1,0 +1,92 @@
+/*
+ * filetypes.h: file types. The module-wide registry of types and groups
+ * (registry.cpp), each stream context's list of types (typelist.cpp), and
+ * the filter strings of the common dialogs built from those lists
+ * (filter.cpp).
+ *
+ * A type is an extension with a description and a flag word; a group is a
+ * registry record that gathers types under one description. Both are known
+ * by a 16-bit id handed out from lastTypeId. Unregistering only marks a
+ * record; the next registration takes the newest marked record over, id and
+ * all, so the registry only grows until FreeTypeRegistry at shutdown.
+ */
+#ifndef FM_FILETYPES_FILETYPES_H
+#define FM_FILETYPES_FILETYPES_H
+
+#include "context/context.h"
+
+/* Bits of FileTypeEntry.flags that the tool interprets; every other bit
+ * belongs to the client and is kept as given. */
+enum : uint32_t {
+    FT_UNREGISTERED = 1, /* invisible to every lookup, free for reuse */
+    FT_GROUP = 2,        /* the record is a group */
+};
+
+/* A node of a list of type ids: a group's members, a context's typeList.
+ * Lists are doubly linked from a head pointer; prev of the head and next of
+ * the tail are null. An id appears at most once in a list; it need not name
+ * a registered record. */
+struct TypeListNode {
+    uint16_t typeId;
+    TypeListNode *next;
+    TypeListNode *prev;
+};
+
+/* One registered (or unregistered) type or group. */
+struct FileTypeEntry {
+    uint32_t flags;
+    uint16_t id;
+    char description[64]; /* cut to 63 characters when stored */
+    char extension[260];  /* upper case, no dot; never written for a group */
+    FileTypeEntry *next;  /* next older record; null for the oldest */
+    TypeListNode *members; /* a group's members, newest first */
+};
+
+/* The registry: newest record first, linked through next. Changed only by
+ * the functions below (they keep an id index beside it). */
+extern FileTypeEntry *typeRegistry;
+/* The id of the newest record made; wraps at 16 bits, never reset. */
+extern uint16_t lastTypeId;
+
+/* Capacity of a pattern buffer of GetFilterExt: 255 characters and the
+ * terminating zero. */
+enum { FILTER_PATTERN_SIZE = 256 };
+
+/* Registry. Results: an id, or 1, or a record; 0 or null on refusal, which
+ * is logged. */
+uint16_t RegisterFileType(uint32_t flags, const char *extension, const char *description);
+int UnregisterFileType(uint16_t id);
+int AddTypeToGroup(uint16_t groupId, uint16_t typeId);
+int DeleteTypeFromGroup(uint16_t groupId, uint16_t typeId);
+FileTypeEntry *FindTypeById(uint16_t id);
+FileTypeEntry *FindTypeByExtension(const char *extension);
+TypeListNode *FindGroupMember(const FileTypeEntry *group, uint16_t typeId);
+int UnregisterContextTypes(const StreamContext *ctx);
+void FreeTypeRegistry(void);
+
+/* A context's list of types, in the order of addition. */
+int AddTypeToContext(StreamContext *ctx, uint16_t typeId);
+int DeleteTypeFromContext(StreamContext *ctx, uint16_t typeId);
+TypeListNode *FindContextType(const StreamContext *ctx, uint16_t typeId);
+int ApplyTypeMask(StreamContext *ctx, int remove);
+int SelectTypeByExtension(StreamContext *ctx, const char *extension);
+void SelectFileType(StreamContext *ctx, const FileTypeEntry *record);
+
+/* Dialog filters. ConstructFilter's block belongs to the caller, who gives
+ * it back with Mem_Free. Filter indexes count from 1 as nFilterIndex does;
+ * with withAllFiles the first listed type has index 2. */
+char *ConstructFilter(const StreamContext *ctx, int withAllFiles);
+char *GetFilterExt(const FileTypeEntry *record, char *output);
+uint32_t FilterIndexOfExtension(const StreamContext *ctx, const char *extension, int withAllFiles);
+char *ExtensionOfFilterIndex(const StreamContext *ctx, uint32_t index, int withAllFiles);
+
+/* List helpers shared by the registry and the context lists. */
+TypeListNode *FindTypeNode(TypeListNode *head, uint16_t typeId);
+/* Takes node out of the list that starts at *head; the node is not freed. */
+void UnlinkTypeNode(TypeListNode **head, TypeListNode *node);
+
+/* For tests only: frees the registry and sets lastTypeId back to 0, as in a
+ * freshly loaded module. */
+void ResetTypeRegistryForTest(void);
+
+#endif /* FM_FILETYPES_FILETYPES_H */

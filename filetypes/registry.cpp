@@ -1,0 +1,262 @@
+/*
+ * registry.cpp: the module-wide registry of file types and groups.
+ *
+ * The registry is a singly linked list of FileTypeEntry, newest first.
+ * Records are never removed before shutdown: unregistering sets
+ * FT_UNREGISTERED, and the next registration takes over the newest such
+ * record together with its id. Groups keep their members in a list of
+ * TypeListNode, newest member first.
+ *
+ * Beside the list the module keeps typeIndex, which maps an id to the
+ * newest registered record that has it, so that FindTypeById costs the same
+ * for any registry size. Invariant: for every id other than 0,
+ * typeIndex[id] is exactly the record that a walk of the registry from the
+ * newest record would find (the first one without FT_UNREGISTERED whose id
+ * matches), or null. Ids repeat only after lastTypeId has wrapped, yet the
+ * index does not count on it: a registration walks the list only when the
+ * record's id is already held by another record, and an unregistration walks
+ * the older records for the next holder of the id.
+ */
+#include "filetypes/filetypes.h"
+#include "shell/shell.h"
+
+#include <array>
+
+FileTypeEntry *typeRegistry;
+uint16_t lastTypeId;
+
+namespace {
+
+std::array<FileTypeEntry *, 0x10000> typeIndex;
+
+bool IsRegistered(const FileTypeEntry *record)
+{
+    return (record->flags & FT_UNREGISTERED) == 0;
+}
+
+/* The newest registered record with record's id, starting the search at
+ * `from` (the registry or a part of it), or null. */
+FileTypeEntry *NewestRegisteredFrom(FileTypeEntry *from, uint16_t id)
+{
+    for (FileTypeEntry *r = from; r; r = r->next)
+        if (r->id == id && IsRegistered(r))
+            return r;
+    return nullptr;
+}
+
+/* record has just become registered: enter it in the index unless a newer
+ * registered record holds the same id. */
+void IndexRegistered(FileTypeEntry *record)
+{
+    FileTypeEntry *&slot = typeIndex[record->id];
+    if (record->id == 0 || slot == record)
+        return;
+    if (!slot) {
+        slot = record;
+        return;
+    }
+    /* Shared id: whichever of the two comes first from the head is newer. */
+    for (FileTypeEntry *r = typeRegistry; r; r = r->next) {
+        if (r == slot)
+            return;
+        if (r == record) {
+            slot = record;
+            return;
+        }
+    }
+}
+
+/* record has just been unregistered: the next older holder of its id, if
+ * any, takes its place in the index. */
+void IndexUnregistered(FileTypeEntry *record)
+{
+    FileTypeEntry *&slot = typeIndex[record->id];
+    if (slot == record)
+        slot = NewestRegisteredFrom(record->next, record->id);
+}
+
+void FreeMembers(FileTypeEntry *group, const char *tag)
+{
+    TypeListNode *node = group->members;
+    while (node) {
+        TypeListNode *next = node->next;
+        Mem_Free(tag, node);
+        node = next;
+    }
+    group->members = nullptr;
+}
+
+/* The registered group with this id, or null. */
+FileTypeEntry *FindGroup(uint16_t groupId)
+{
+    FileTypeEntry *group = FindTypeById(groupId);
+    return group && (group->flags & FT_GROUP) ? group : nullptr;
+}
+
+} // namespace
+
+TypeListNode *FindTypeNode(TypeListNode *head, uint16_t typeId)
+{
+    for (TypeListNode *node = head; node; node = node->next)
+        if (node->typeId == typeId)
+            return node;
+    return nullptr;
+}
+
+void UnlinkTypeNode(TypeListNode **head, TypeListNode *node)
+{
+    if (node->prev)
+        node->prev->next = node->next;
+    if (node->next)
+        node->next->prev = node->prev;
+    if (*head == node)
+        *head = node->next;
+    node->next = nullptr;
+    node->prev = nullptr;
+}
+
+FileTypeEntry *FindTypeById(uint16_t id)
+{
+    return id == 0 ? nullptr : typeIndex[id];
+}
+
+FileTypeEntry *FindTypeByExtension(const char *extension)
+{
+    char wanted[sizeof(FileTypeEntry::extension)];
+    FmCopyText(wanted, extension);
+    CharUpperA(wanted);
+    for (FileTypeEntry *r = typeRegistry; r; r = r->next) {
+        if (r->flags & (FT_UNREGISTERED | FT_GROUP))
+            continue;
+        if (lstrcmpiA(r->extension, wanted) == 0)
+            return r;
+    }
+    return nullptr;
+}
+
+TypeListNode *FindGroupMember(const FileTypeEntry *group, uint16_t typeId)
+{
+    return FindTypeNode(group->members, typeId);
+}
+
+uint16_t RegisterFileType(uint32_t flags, const char *extension, const char *description)
+{
+    bool group = (flags & FT_GROUP) != 0;
+    if (!group) {
+        if (FileTypeEntry *known = FindTypeByExtension(extension)) {
+            ReportError("File type already registered: %s| %u", known->extension, (unsigned)known->id);
+            return 0;
+        }
+    }
+
+    /* Take over the newest unregistered record; it has no members. */
+    FileTypeEntry *record = typeRegistry;
+    while (record && IsRegistered(record))
+        record = record->next;
+
+    if (!record) {
+        record = (FileTypeEntry *)Mem_Alloc("fil002", sizeof(FileTypeEntry), 0);
+        if (!record) {
+            ReportError("RegisterFileType:Couldn't allocate memory!");
+            return 0;
+        }
+        lastTypeId = (uint16_t)(lastTypeId + 1);
+        record->id = lastTypeId;
+        record->next = typeRegistry;
+        typeRegistry = record;
+    }
+
+    if (!group) {
+        FmCopyText(record->extension, extension);
+        CharUpperA(record->extension);
+    }
+    FmCopyText(record->description, description);
+    record->flags = flags;
+    if (IsRegistered(record))
+        IndexRegistered(record);
+    return record->id;
+}
+
+int UnregisterFileType(uint16_t id)
+{
+    FileTypeEntry *record = FindTypeById(id);
+    if (!record) {
+        ReportError("UnregisterFileType:No such type: %u", (unsigned)id);
+        return 0;
+    }
+    record->flags |= FT_UNREGISTERED;
+    IndexUnregistered(record);
+    if (record->flags & FT_GROUP)
+        FreeMembers(record, "UnregisterFileType");
+    return 1;
+}
+
+int AddTypeToGroup(uint16_t groupId, uint16_t typeId)
+{
+    FileTypeEntry *group = FindGroup(groupId);
+    if (!group) {
+        ReportError("AddTypeToGroup:No such group: %u", (unsigned)groupId);
+        return 0;
+    }
+    if (FindGroupMember(group, typeId)) {
+        ReportError("AddTypeToGroup:Group already contains type: %u | %u", (unsigned)groupId,
+                    (unsigned)typeId);
+        return 0;
+    }
+    TypeListNode *node = (TypeListNode *)Mem_Alloc("fil003", sizeof(TypeListNode), 0);
+    if (!node) {
+        ReportError("AddTypeToGroup:Couldn't allocate memory!");
+        return 0;
+    }
+    node->typeId = typeId;
+    node->next = group->members;
+    if (group->members)
+        group->members->prev = node;
+    group->members = node;
+    return 1;
+}
+
+int DeleteTypeFromGroup(uint16_t groupId, uint16_t typeId)
+{
+    FileTypeEntry *group = FindGroup(groupId);
+    if (!group) {
+        ReportError("DeleteTypeFromGroup:No such group: %u", (unsigned)groupId);
+        return 0;
+    }
+    TypeListNode *node = FindGroupMember(group, typeId);
+    if (!node) {
+        ReportError("DeleteTypeFromGroup:Group missing item: %u | %u", (unsigned)groupId, (unsigned)typeId);
+        return 0;
+    }
+    UnlinkTypeNode(&group->members, node);
+    Mem_Free("DeleteTypeFromGroup", node);
+    return 1;
+}
+
+int UnregisterContextTypes(const StreamContext *ctx)
+{
+    for (const TypeListNode *node = ctx->typeList; node; node = node->next)
+        if (!UnregisterFileType(node->typeId))
+            return 0;
+    return 1;
+}
+
+void FreeTypeRegistry(void)
+{
+    FileTypeEntry *record = typeRegistry;
+    while (record) {
+        FileTypeEntry *next = record->next;
+        if (record->flags & FT_GROUP)
+            FreeMembers(record, "FileType");
+        Mem_Free("FileType", record);
+        record = next;
+    }
+    typeRegistry = nullptr;
+    typeIndex.fill(nullptr);
+}
+
+void ResetTypeRegistryForTest(void)
+{
+    FreeTypeRegistry();
+    lastTypeId = 0;
+}
