@@ -86,11 +86,15 @@ void FreeMembers(FileTypeEntry *group, const char *tag)
     group->members = nullptr;
 }
 
-/* The registered group with this id, or null. */
-FileTypeEntry *FindGroup(uint16_t groupId)
+/* The registered group with this id; null, logged with missingFormat (which
+ * takes the id), when there is none. */
+FileTypeEntry *FindGroup(uint16_t groupId, const char *missingFormat)
 {
     FileTypeEntry *group = FindTypeById(groupId);
-    return group && (group->flags & FT_GROUP) ? group : nullptr;
+    if (group && (group->flags & FT_GROUP))
+        return group;
+    ReportError(missingFormat, (unsigned)groupId);
+    return nullptr;
 }
 
 } // namespace
@@ -193,11 +197,9 @@ int UnregisterFileType(uint16_t id)
 
 int AddTypeToGroup(uint16_t groupId, uint16_t typeId)
 {
-    FileTypeEntry *group = FindGroup(groupId);
-    if (!group) {
-        ReportError("AddTypeToGroup:No such group: %u", (unsigned)groupId);
+    FileTypeEntry *group = FindGroup(groupId, "AddTypeToGroup:No such group: %u");
+    if (!group)
         return 0;
-    }
     if (FindGroupMember(group, typeId)) {
         ReportError("AddTypeToGroup:Group already contains type: %u | %u", (unsigned)groupId,
                     (unsigned)typeId);
@@ -218,11 +220,9 @@ int AddTypeToGroup(uint16_t groupId, uint16_t typeId)
 
 int DeleteTypeFromGroup(uint16_t groupId, uint16_t typeId)
 {
-    FileTypeEntry *group = FindGroup(groupId);
-    if (!group) {
-        ReportError("DeleteTypeFromGroup:No such group: %u", (unsigned)groupId);
+    FileTypeEntry *group = FindGroup(groupId, "DeleteTypeFromGroup:No such group: %u");
+    if (!group)
         return 0;
-    }
     TypeListNode *node = FindGroupMember(group, typeId);
     if (!node) {
         ReportError("DeleteTypeFromGroup:Group missing item: %u | %u", (unsigned)groupId, (unsigned)typeId);
