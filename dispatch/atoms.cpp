@@ -115,6 +115,72 @@ void AtomCheckResult(AtomCall &c)
     }
 }
 
+/* The operand of the type atoms: an id, or the context's typeId without
+ * data. */
+uint16_t TypeIdOperand(const AtomCall &c)
+{
+    return FmLow16(c.NumberOr(c.ctx->typeId));
+}
+
+/* 7: add a type to the context's list. */
+void AtomAddType(AtomCall &c)
+{
+    AddTypeToContext(c.ctx, TypeIdOperand(c));
+}
+
+/* 8: take a type out of the context's list. */
+void AtomDeleteType(AtomCall &c)
+{
+    DeleteTypeFromContext(c.ctx, TypeIdOperand(c));
+}
+
+/* 9: add the types that typeMask and typeMatch select. */
+void AtomAddMaskedTypes(AtomCall &c)
+{
+    ApplyTypeMask(c.ctx, 0);
+}
+
+/* 10: remove the types that typeMask and typeMatch select. */
+void AtomRemoveMaskedTypes(AtomCall &c)
+{
+    ApplyTypeMask(c.ctx, 1);
+}
+
+/* 11: register a group (non-zero number) or a type from the context. */
+void AtomRegisterType(AtomCall &c)
+{
+    StreamContext *ctx = c.ctx;
+    if (c.Number() != 0)
+        ctx->groupId = RegisterFileType(ctx->typeFlags | FT_GROUP, nullptr, ctx->typeDescription);
+    else
+        ctx->typeId = RegisterFileType(ctx->typeFlags, ctx->extension, ctx->typeDescription);
+}
+
+/* 12: unregister a type or group. */
+void AtomUnregisterType(AtomCall &c)
+{
+    UnregisterFileType(TypeIdOperand(c));
+}
+
+/* 14: add a type to the context's current group. */
+void AtomAddToGroup(AtomCall &c)
+{
+    AddTypeToGroup(c.ctx->groupId, TypeIdOperand(c));
+}
+
+/* 15: take a type out of the context's current group. */
+void AtomDeleteFromGroup(AtomCall &c)
+{
+    DeleteTypeFromGroup(c.ctx->groupId, TypeIdOperand(c));
+}
+
+/* 16: make the type of an extension current; without data, the context's
+ * own extension. */
+void AtomSelectTypeByExtension(AtomCall &c)
+{
+    SelectTypeByExtension(c.ctx, c.Text());
+}
+
 /* 31: nothing. */
 void AtomNothing(AtomCall &)
 {
@@ -124,6 +190,12 @@ void AtomNothing(AtomCall &)
 void AtomAppDirectory(AtomCall &c)
 {
     JoinPath(c.ctx->directory, HostGetAppDir(), c.TextAlways());
+}
+
+/* 38: unregister every type of the context's list. */
+void AtomUnregisterContextTypes(AtomCall &c)
+{
+    UnregisterContextTypes(c.ctx);
 }
 
 struct AtomRow {
@@ -139,8 +211,18 @@ constexpr AtomRow atomRows[] = {
     {4, AtomGetItem},
     {5, AtomSendEvent},
     {6, AtomCheckResult},
+    {7, AtomAddType},
+    {8, AtomDeleteType},
+    {9, AtomAddMaskedTypes},
+    {10, AtomRemoveMaskedTypes},
+    {11, AtomRegisterType},
+    {12, AtomUnregisterType},
+    {14, AtomAddToGroup},
+    {15, AtomDeleteFromGroup},
+    {16, AtomSelectTypeByExtension},
     {31, AtomNothing},
     {36, AtomAppDirectory},
+    {38, AtomUnregisterContextTypes},
 };
 
 constexpr size_t ATOM_LIMIT = 45; /* atoms 0 to 44 */
