@@ -49,8 +49,15 @@ HWND STANDINAPI StandIn_FrameWindow(void);
 const void *STANDINAPI StandIn_ClientWindows(void); /* a ClientWindows record */
 const void *STANDINAPI StandIn_ClientModule(void);  /* a ClientModule record */
 
+/* Refuse the nth HostRegisterHandler call from now (1 = the next one) by
+ * answering 0; 0 turns it off. */
+void STANDINAPI StandIn_FailRegistration(int nth);
+
 /* Registered handlers; null when none. */
 HostHandlerProc STANDINAPI StandIn_FindHandler(int kind, int id);
+/* Refuse the nth HostRegisterHandler from now (1 = the next one): it
+ * answers 0 and registers nothing; 0 turns it off. */
+void STANDINAPI StandIn_FailRegistration(int nth);
 
 /* Drive the tool as the client does: an atom of protocol 8 (AtomRecord
  * built here), a tool message to component 8, the notification 0xFF01. Each
@@ -83,10 +90,15 @@ void STANDINAPI StandIn_ClearRecords(void);
 
 /* Tagged heap. */
 uint32_t STANDINAPI StandIn_LiveBlocks(void);
+/* Live blocks allocated with this tag. */
+uint32_t STANDINAPI StandIn_LiveBlocksByTag(const char *tag);
 /* "fil001 x2, fil005 x1" for the live blocks by allocation tag. */
 void STANDINAPI StandIn_LiveTags(char *out, size_t size);
+/* Calls of Mem_Alloc and Mem_Realloc since the start or the last reset,
+ * those that failed included. */
 uint32_t STANDINAPI StandIn_AllocationCount(void);
-/* Fail the nth allocation from now (1 = the next one); 0 turns it off. */
+/* Fail the nth allocation from now (1 = the next one; Mem_Realloc counts
+ * as one); 0 turns it off. */
 void STANDINAPI StandIn_FailNthAllocation(uint32_t nth);
 /* Fail every allocation with this tag; null turns it off. */
 void STANDINAPI StandIn_FailTag(const char *tag);
@@ -103,6 +115,12 @@ void STANDINAPI StandIn_SetClock(const char *date, const char *time);
  * request and answers from the queue (an unanswered box answers IDOK). */
 void STANDINAPI StandIn_InstallRecorder(UiTable *table);
 void STANDINAPI StandIn_QueueBoxAnswer(int answer);
+/* The window the recorder's GetActiveWindow answers: (HWND)0x2000 unless
+ * set; null means no window is active. */
+void STANDINAPI StandIn_SetActiveWindow(HWND window);
+/* How many times the recorder's BringWindowToTop was called; the last
+ * window it was given goes to *lastWindow when that is not null. */
+int STANDINAPI StandIn_BroughtToTop(HWND *lastWindow);
 
 /* What the user will do at the next Open, Save As or Print dialog
  * (unanswered: a dialog cancels). */

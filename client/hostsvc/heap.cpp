@@ -1,0 +1,213 @@
+/*
+ * heap.cpp: the stand-in's tagged heap (Mem_Alloc, Mem_Realloc, Mem_Free)
+ * with live-block counts by allocation tag and failure injection.
+ *
+ * Every block is one malloc'd piece: a BlockHeader, then the caller's bytes.
+ * The header names the block's allocation tag (an index into tagCounts) and
+ * its size. Invariants:
+ *  - liveBlocks holds exactly the caller's addresses of the blocks not yet
+ *    freed, so a pointer is checked there before its header is read;
+ *  - tagCounts[i].live is the number of live blocks whose header holds i;
+ *    the sum over all tags is liveBlocks.size().
+ * A block keeps the tag it was first allocated with when it is reallocated;
+ * the tag given to Mem_Free only names the releasing code.
+ *
+ * Freeing or reallocating a pointer that is not a live block is a bug in the
+ * tool: the stand-in says so on stderr and aborts.
+ */
+#include "client/hostsvc/internal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+struct BlockHeader {
+    uint32_t magic;
+    uint32_t size;
+    uint32_t tagIndex;
+    uint32_t reserved; /* keeps the caller's bytes 16 bytes past the start */
+};
+static_assert(sizeof(BlockHeader) == 16, "BlockHeader keeps the blocks aligned");
+
+enum : uint32_t { BLOCK_MAGIC = 0x4B4C4246 };
+enum : unsigned char { FREED_FILL = 0xDD };
+
+struct TagCount {
+    std::string tag;
+    uint32_t live;
+};
+
+std::vector<TagCount> tagCounts;
+std::unordered_set<const void *> liveBlocks;
+uint32_t allocationCount;
+uint32_t failCountdown;    /* 0: off; else the allocation that fails, counted down */
+bool failTagSet;
+std::string failTag;
+
+const char *TagText(const char *tag)
+{
+    return tag ? tag : "(null)";
+}
+
+uint32_t TagIndex(const char *tag)
+{
+    tag = TagText(tag);
+    for (size_t i = 0; i < tagCounts.size(); i++)
+        if (tagCounts[i].tag == tag)
+            return (uint32_t)i;
+    tagCounts.push_back({tag, 0});
+    return (uint32_t)(tagCounts.size() - 1);
+}
+
+BlockHeader *HeaderOf(void *block)
+{
+    return (BlockHeader *)((unsigned char *)block - sizeof(BlockHeader));
+}
+
+void *BlockOf(BlockHeader *header)
+{
+    return (unsigned char *)header + sizeof(BlockHeader);
+}
+
+/* Counts one allocation and tells whether it is to fail. */
+bool AllocationFails(const char *tag, uint32_t size)
+{
+    allocationCount++;
+    if (failCountdown != 0 && --failCountdown == 0)
+        return true;
+    if (failTagSet && failTag == TagText(tag))
+        return true;
+    return (size_t)size > SIZE_MAX - sizeof(BlockHeader);
+}
+
+[[noreturn]] void BadBlock(const char *operation, const char *tag, const void *block)
+{
+    std::fprintf(stderr, "%s(\"%s\"): %p is not a live block\n", operation, TagText(tag), block);
+    std::fflush(stderr);
+    std::abort();
+}
+
+BlockHeader *LiveHeader(const char *operation, const char *tag, void *block)
+{
+    if (liveBlocks.find(block) == liveBlocks.end())
+        BadBlock(operation, tag, block);
+    BlockHeader *header = HeaderOf(block);
+    if (header->magic != BLOCK_MAGIC)
+        BadBlock(operation, tag, block);
+    return header;
+}
+
+} // namespace
+
+void *HOSTAPI Mem_Alloc(const char *tag, uint32_t size, int flag)
+{
+    (void)flag;
+    if (AllocationFails(tag, size))
+        return nullptr;
+    auto *header = (BlockHeader *)std::calloc(1, sizeof(BlockHeader) + size);
+    if (!header)
+        return nullptr;
+    header->magic = BLOCK_MAGIC;
+    header->size = size;
+    header->tagIndex = TagIndex(tag);
+    tagCounts[header->tagIndex].live++;
+    void *block = BlockOf(header);
+    liveBlocks.insert(block);
+    return block;
+}
+
+void *HOSTAPI Mem_Realloc(const char *tag, void *block, uint32_t size, int flag)
+{
+    if (!block)
+        return Mem_Alloc(tag, size, flag);
+    BlockHeader *header = LiveHeader("Mem_Realloc", tag, block);
+    if (AllocationFails(tag, size))
+        return nullptr;
+    uint32_t oldSize = header->size;
+    auto *moved = (BlockHeader *)std::realloc(header, sizeof(BlockHeader) + size);
+    if (!moved)
+        return nullptr;
+    void *newBlock = BlockOf(moved);
+    if (size > oldSize)
+        std::memset((unsigned char *)newBlock + oldSize, 0, size - oldSize);
+    moved->size = size;
+    liveBlocks.erase(block);
+    liveBlocks.insert(newBlock);
+    return newBlock;
+}
+
+/* The bytes of a freed block are overwritten first, so that a use after
+ * free reads rubbish rather than the old contents. */
+void HOSTAPI Mem_Free(const char *tag, void *block)
+{
+    if (!block)
+        return;
+    BlockHeader *header = LiveHeader("Mem_Free", tag, block);
+    tagCounts[header->tagIndex].live--;
+    liveBlocks.erase(block);
+    std::memset(block, FREED_FILL, header->size);
+    header->magic = 0;
+    std::free(header);
+}
+
+uint32_t STANDINAPI StandIn_LiveBlocks(void)
+{
+    return (uint32_t)liveBlocks.size();
+}
+
+uint32_t STANDINAPI StandIn_LiveBlocksByTag(const char *tag)
+{
+    tag = TagText(tag);
+    for (const TagCount &count : tagCounts)
+        if (count.tag == tag)
+            return count.live;
+    return 0;
+}
+
+void STANDINAPI StandIn_LiveTags(char *out, size_t size)
+{
+    std::vector<const TagCount *> live;
+    for (const TagCount &count : tagCounts)
+        if (count.live != 0)
+            live.push_back(&count);
+    std::sort(live.begin(), live.end(), [](const TagCount *a, const TagCount *b) { return a->tag < b->tag; });
+    std::string text;
+    for (const TagCount *count : live) {
+        if (!text.empty())
+            text += ", ";
+        text += count->tag + " x" + std::to_string(count->live);
+    }
+    if (out && size > 0)
+        FmCopyText(out, text.c_str(), size);
+}
+
+uint32_t STANDINAPI StandIn_AllocationCount(void)
+{
+    return allocationCount;
+}
+
+void STANDINAPI StandIn_FailNthAllocation(uint32_t nth)
+{
+    failCountdown = nth;
+}
+
+void STANDINAPI StandIn_FailTag(const char *tag)
+{
+    failTagSet = tag != nullptr;
+    failTag = tag ? tag : "";
+}
+
+void ResetHeapSettings(void)
+{
+    failCountdown = 0;
+    failTagSet = false;
+    failTag.clear();
+    allocationCount = 0;
+}

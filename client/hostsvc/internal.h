@@ -1,0 +1,29 @@
+/*
+ * internal.h: what the stand-in's own source files share among themselves:
+ * the transcript writer and each family's reset. Nothing here is seen by the
+ * tool or by fmclient; their interface is client/standin.h.
+ */
+#ifndef FM_CLIENT_HOSTSVC_INTERNAL_H
+#define FM_CLIENT_HOSTSVC_INTERNAL_H
+
+#include "client/standin.h"
+
+#include <string>
+
+/* Hands one finished line (no line end) to the sink, if there is one. */
+void TranscriptLine(const std::string &line);
+
+/* The text as StandIn_QuoteText shows it, whole; `none` for a null
+ * pointer. */
+void AppendQuoted(std::string &out, const char *text);
+
+/* Each family forgets its state for StandIn_Reset. */
+void ResetMessages(void);
+void ResetRecorder(void);
+void ResetHeapSettings(void);
+void ResetIdb(void);
+void ResetClock(void);
+void ResetAppDir(void);
+void StandInClearDialogAnswers(void); /* dialogs.cpp */
+
+#endif /* FM_CLIENT_HOSTSVC_INTERNAL_H */

@@ -1,0 +1,142 @@
+/*
+ * recorder.cpp: the user-interface recorder that takes the place of the
+ * tool's seam (UiTable) in tests and in fmclient's script mode. Nothing is
+ * shown and the process never ends here: each request writes its transcript
+ * line and answers from the recorder's state.
+ *
+ *  - MessageBoxA: `box: "TEXT" caption "CAPTION"|none style S -> ANSWER`,
+ *    answered from the queue of StandIn_QueueBoxAnswer, IDOK when empty;
+ *  - MessageBeep: `beep: STYLE`; DebugBreak: `break`;
+ *    FatalAppExitA: `fatal: "TEXT"` (and returns);
+ *  - GetActiveWindow answers a fixed fake window, or what
+ *    StandIn_SetActiveWindow set; BringWindowToTop writes no line but is
+ *    counted (StandIn_BroughtToTop).
+ */
+#include "client/hostsvc/internal.h"
+
+#include <array>
+#include <deque>
+#include <string_view>
+
+namespace {
+
+const HWND DEFAULT_ACTIVE_WINDOW = (HWND)(uintptr_t)0x2000;
+
+struct AnswerName {
+    int answer;
+    std::string_view name;
+};
+
+constexpr std::array<AnswerName, 7> answerNames{{
+    {IDOK, "ok"},
+    {IDCANCEL, "cancel"},
+    {IDABORT, "abort"},
+    {IDRETRY, "retry"},
+    {IDIGNORE, "ignore"},
+    {IDYES, "yes"},
+    {IDNO, "no"},
+}};
+
+std::deque<int> boxAnswers;
+HWND activeWindow = DEFAULT_ACTIVE_WINDOW;
+HWND lastBroughtToTop;
+int broughtToTopCount;
+
+void AppendAnswer(std::string &line, int answer)
+{
+    for (const AnswerName &entry : answerNames) {
+        if (entry.answer == answer) {
+            line += entry.name;
+            return;
+        }
+    }
+    line += std::to_string(answer);
+}
+
+int WINAPI RecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
+{
+    (void)owner;
+    int answer = IDOK;
+    if (!boxAnswers.empty()) {
+        answer = boxAnswers.front();
+        boxAnswers.pop_front();
+    }
+    std::string line = "box: ";
+    AppendQuoted(line, text ? text : "");
+    line += " caption ";
+    AppendQuoted(line, caption);
+    line += " style " + std::to_string(style) + " -> ";
+    AppendAnswer(line, answer);
+    TranscriptLine(line);
+    return answer;
+}
+
+BOOL WINAPI RecordMessageBeep(UINT type)
+{
+    TranscriptLine("beep: " + std::to_string(type));
+    return TRUE;
+}
+
+HWND WINAPI RecordGetActiveWindow(void)
+{
+    return activeWindow;
+}
+
+BOOL WINAPI RecordBringWindowToTop(HWND window)
+{
+    lastBroughtToTop = window;
+    broughtToTopCount++;
+    return TRUE;
+}
+
+void WINAPI RecordDebugBreak(void)
+{
+    TranscriptLine("break");
+}
+
+void WINAPI RecordFatalAppExit(UINT action, LPCSTR text)
+{
+    (void)action;
+    std::string line = "fatal: ";
+    AppendQuoted(line, text ? text : "");
+    TranscriptLine(line);
+}
+
+} // namespace
+
+void STANDINAPI StandIn_InstallRecorder(UiTable *table)
+{
+    if (!table)
+        return;
+    table->MessageBoxA = RecordMessageBox;
+    table->MessageBeep = RecordMessageBeep;
+    table->GetActiveWindow = RecordGetActiveWindow;
+    table->BringWindowToTop = RecordBringWindowToTop;
+    table->DebugBreak = RecordDebugBreak;
+    table->FatalAppExitA = RecordFatalAppExit;
+}
+
+void STANDINAPI StandIn_QueueBoxAnswer(int answer)
+{
+    boxAnswers.push_back(answer);
+}
+
+void STANDINAPI StandIn_SetActiveWindow(HWND window)
+{
+    activeWindow = window;
+}
+
+int STANDINAPI StandIn_BroughtToTop(HWND *lastWindow)
+{
+    if (lastWindow)
+        *lastWindow = lastBroughtToTop;
+    return broughtToTopCount;
+}
+
+void ResetRecorder(void)
+{
+    boxAnswers.clear();
+    activeWindow = DEFAULT_ACTIVE_WINDOW;
+    lastBroughtToTop = nullptr;
+    broughtToTopCount = 0;
+}
