@@ -366,7 +366,7 @@ BOOL HOSTAPI VantrelWritePrivateProfileString(const char *section, const char *k
     } else {
         size_t after = begin + 1;
         for (size_t i = begin + 1; i < end; i++)
-            if (!Trim(lines[i]).empty())
+            if (ParseLine(lines[i]).kind == IniLine::KEY)
                 after = i + 1;
         lines.insert(lines.begin() + (ptrdiff_t)after, std::string(keyName) + "=" + std::string(valueText));
     }
