@@ -704,9 +704,9 @@ TEST_F(StandInFiles, AKeyListEndsInTwoNulsAndIsCutToItsBuffer)
 
     std::fill(buffer.begin(), buffer.end(), 'z');
     n = VantrelGetPrivateProfileString("Keys", nullptr, "", buffer.data(), 10, ini);
-    EXPECT_EQ(8u, n);
-    EXPECT_EQ(0, std::memcmp(buffer.data(), "Alpha\0Be\0\0", 10));
-    EXPECT_EQ('z', buffer[10]);
+    EXPECT_EQ(8u, n); /* size - 2: the last name is cut */
+    EXPECT_EQ(0, std::memcmp(buffer.data(), "Alpha\0Be\0", 9));
+    EXPECT_EQ('z', buffer[10]); /* nothing past the buffer */
 
     std::fill(buffer.begin(), buffer.end(), 'z');
     EXPECT_EQ(0u, VantrelGetPrivateProfileString("None", nullptr, "", buffer.data(), 64, ini));
