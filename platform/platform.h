@@ -82,7 +82,18 @@ typedef HANDLE HGLOBAL;
 #define ERROR_DIR_NOT_EMPTY 145
 #define ERROR_ALREADY_EXISTS 183
 #define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_DIRECTORY 267
 #define ERROR_NO_MORE_FILES 18
+#define ERROR_NOT_SAME_DEVICE 17
+#define ERROR_WRITE_PROTECT 19
+
+/* File attributes. Natively a file is read-only when its owner may not
+ * write it; nothing else is kept. */
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 
 /* OpenFile styles. */
 #define OF_READ 0x0000
@@ -163,7 +174,7 @@ typedef struct _WIN32_FIND_DATAA {
     DWORD dwReserved1;
     CHAR cFileName[MAX_PATH];
     CHAR cAlternateFileName[14];
-} WIN32_FIND_DATAA;
+} WIN32_FIND_DATAA, *LPWIN32_FIND_DATAA;
 
 /* kernel32 */
 HFILE WINAPI OpenFile(LPCSTR path, OFSTRUCT *of, UINT style);
@@ -176,6 +187,17 @@ HFILE WINAPI _lclose(HFILE file);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD error);
 BOOL WINAPI CreateDirectoryA(LPCSTR path, LPVOID security);
+BOOL WINAPI DeleteFileA(LPCSTR path);
+BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
+BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR target);
+DWORD WINAPI GetFileAttributesA(LPCSTR path);
+BOOL WINAPI SetFileAttributesA(LPCSTR path, DWORD attributes);
+DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size);
+DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+BOOL WINAPI SetCurrentDirectoryA(LPCSTR path);
+HANDLE WINAPI FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA *data);
+BOOL WINAPI FindNextFileA(HANDLE search, WIN32_FIND_DATAA *data);
+BOOL WINAPI FindClose(HANDLE search);
 
 int WINAPI lstrlenA(LPCSTR s);
 LPSTR WINAPI lstrcpyA(LPSTR dst, LPCSTR src);
@@ -199,18 +221,34 @@ void WINAPI DebugBreak(void);
 void WINAPI FatalAppExitA(UINT action, LPCSTR text);
 
 /* Native drive table: drive letter -> host folder. Drive C: defaults to the
- * folder "drive_c" in the current directory, made when first used. */
+ * folder "drive_c" in the current directory, made when first used. A null
+ * folder removes the drive (for C:, brings the default back). */
 void PlatformSetDrive(char letter, const char *hostFolder);
 /* Host path of a Windows path (drive, "..", case-insensitive lookup of each
  * existing component). Returns false when it does not fit or names no drive. */
 bool PlatformHostPath(const char *winPath, char *hostPath, size_t size);
-/* The current directory, a Windows path; default "C:\". */
+/* The current directory, a Windows path; default "C:\". Unlike
+ * SetCurrentDirectoryA it does not ask whether the folder exists. */
 void PlatformSetCurrentDirectory(const char *winPath);
+/* The C runtime's rename on Windows paths: MoveFileA, with errno set from
+ * the Windows error as the runtime does (ENOENT for a missing source, EEXIST
+ * for a target that exists, EACCES, ...). Call it as FmRename. */
+int PlatformRename(const char *from, const char *to);
 
 #endif /* native */
 
 #ifndef WINAPIV
 #define WINAPIV
+#endif
+
+/* The C library's rename(from, to) on Windows paths. The tool calls rename
+ * through this name: it is the runtime's own rename on Windows and
+ * PlatformRename natively. Nonzero on failure, with errno set. */
+#ifdef _WIN32
+#include <cstdio>
+inline int FmRename(const char *from, const char *to) { return rename(from, to); }
+#else
+inline int FmRename(const char *from, const char *to) { return PlatformRename(from, to); }
 #endif
 
 /* Bounded wsprintf-style formatting: the conversions of wsprintfA (%s %c %d

@@ -1,0 +1,98 @@
+/*
+ * native.h: what the pieces of the native Win32 subset share: Windows paths
+ * made full and found on the host through the drive table, the thread's
+ * last error, Windows error numbers for POSIX errors, and the terminal
+ * message box behind MessageBoxA.
+ *
+ * Not for the tool: the tool includes platform/platform.h only.
+ */
+#ifndef FM_PLATFORM_NATIVE_H
+#define FM_PLATFORM_NATIVE_H
+
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+/* A Windows path made full, as GetFullPathName does: drive letter (upper
+ * case) and components, relative forms resolved against the current
+ * directory, "." dropped, ".." taking one component off but never the drive,
+ * trailing dots and spaces of each name removed. */
+struct WinPath {
+    char drive = 'C';
+    std::vector<std::string> parts;
+    bool trailingSeparator = false; /* the text ended in a separator */
+};
+
+/* A Windows path and where it is on the host. Existing components are found
+ * ignoring case and appear in `host` as they are on disk; the others appear
+ * as given. */
+struct HostPath {
+    WinPath win;
+    std::string host;
+    /* ERROR_SUCCESS: the path exists (`info` and `isDirectory` describe it);
+     * ERROR_FILE_NOT_FOUND: its folder exists but the last name does not;
+     * ERROR_PATH_NOT_FOUND: a folder on the way is missing or is a file;
+     * ERROR_INVALID_NAME: a file named with a trailing separator. */
+    DWORD missing = ERROR_SUCCESS;
+    bool isDirectory = false;
+    struct stat info = {};
+};
+
+/* NativeParse and NativeResolve flags. */
+enum : unsigned {
+    /* The last component is a search pattern: '*' and '?' are allowed in it
+     * and it is not looked up (its folder is). */
+    NATIVE_PATTERN = 1,
+};
+
+/* Makes `path` full. Fails with ERROR_PATH_NOT_FOUND (null, empty, network
+ * forms), ERROR_FILENAME_EXCED_RANGE (longer than MAX_PATH - 1) or
+ * ERROR_INVALID_NAME (a character Windows refuses in a name). */
+DWORD NativeParse(const char *path, WinPath &out, unsigned flags = 0);
+/* Makes `path` full and finds it on the host. Fails as NativeParse does, and
+ * with ERROR_PATH_NOT_FOUND for a drive letter with no folder. A missing
+ * file or folder is not a failure here: see HostPath.missing. */
+DWORD NativeResolve(const char *path, HostPath &out, unsigned flags = 0);
+/* The Windows text of a full path: "C:\DIR\NAME", "C:\" for a root, with the
+ * trailing separator kept. */
+std::string NativeWinText(const WinPath &path);
+/* The host path of `folder` joined with `name`, and back. */
+std::string NativeJoin(const std::string &folder, const std::string &name);
+std::string NativeFolderOf(const std::string &host);
+
+/* ASCII case folding, as the file system and lstrcmpiA see names. */
+inline char NativeFold(char c)
+{
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
+bool NativeSameFolded(const std::string &a, const std::string &b);
+
+/* A file is read-only when its owner may not write it. */
+inline bool NativeReadOnly(const struct stat &info)
+{
+    return !S_ISDIR(info.st_mode) && (info.st_mode & S_IWUSR) == 0;
+}
+
+/* FILE_ATTRIBUTE_DIRECTORY for a folder; for a file READONLY or NORMAL. */
+DWORD NativeAttributes(const struct stat &info);
+
+/* The Windows error number for a POSIX errno value. */
+DWORD NativeErrorFromErrno(int error);
+/* Sets the thread's last error and returns `result`, for failing returns. */
+template <class T>
+inline T NativeFail(DWORD error, T result)
+{
+    SetLastError(error);
+    return result;
+}
+
+/* The terminal message box: writes the box to `out`, reads the answer from
+ * `in` (a button's word or a number), asks again after an answer that is
+ * neither; at the end of input answers IDOK for an MB_OK box, else
+ * IDCANCEL. MessageBoxA runs it on stdin and stderr. */
+int NativeAskBox(FILE *in, FILE *out, const char *text, const char *caption, UINT style);
+
+#endif /* FM_PLATFORM_NATIVE_H */

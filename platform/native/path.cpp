@@ -1,0 +1,328 @@
+/*
+ * path.cpp: Windows paths on the host. Drive letters map to host folders
+ * like a table of DOS devices; a Windows path is made full against the
+ * current directory and then found on the host one component at a time,
+ * ignoring case as Windows file systems do.
+ *
+ * Also the calls that are about path texts only: GetCurrentDirectoryA,
+ * SetCurrentDirectoryA, GetShortPathNameA, and the drive-table controls.
+ *
+ * The drive table and the current directory are process-wide and are set up
+ * by the program before the tool runs; like the tool itself they are used
+ * from one thread.
+ */
+#include "platform/native/native.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <dirent.h>
+#include <unistd.h>
+
+namespace {
+
+/* Host folder of each drive letter, "" when the drive does not exist. */
+std::array<std::string, 26> driveFolders;
+/* False until C: is set or first used: then it becomes ./drive_c. */
+bool driveCReady = false;
+
+/* The current directory: full, never with a trailing separator. */
+WinPath currentDirectory;
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+bool IsDriveLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char UpperLetter(char c)
+{
+    return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+}
+
+bool HasWildcard(const std::string &name)
+{
+    return name.find_first_of("*?") != std::string::npos;
+}
+
+/* Characters that Windows refuses in a name; the wildcards are allowed in a
+ * search pattern. */
+bool ValidName(const std::string &name, bool pattern)
+{
+    for (char c : name) {
+        if ((unsigned char)c < 0x20 || std::strchr("<>:\"|", c) != nullptr)
+            return false;
+        if (!pattern && (c == '*' || c == '?'))
+            return false;
+    }
+    return true;
+}
+
+/* The host folder of a drive, or null when the letter names no drive. */
+const std::string *DriveFolder(char letter)
+{
+    int index = UpperLetter(letter) - 'A';
+    if (index < 0 || index >= 26)
+        return nullptr;
+    if (index == 'C' - 'A' && !driveCReady) {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd) != nullptr) {
+            driveFolders[index] = NativeJoin(cwd, "drive_c");
+            mkdir(driveFolders[index].c_str(), 0777);
+        }
+        driveCReady = true;
+    }
+    return driveFolders[index].empty() ? nullptr : &driveFolders[index];
+}
+
+/* Applies one name of a path to the components made so far. */
+DWORD ApplyName(std::vector<std::string> &parts, std::string name, bool pattern)
+{
+    if (name.empty() || name == ".")
+        return ERROR_SUCCESS;
+    if (name == "..") {
+        if (!parts.empty())
+            parts.pop_back();
+        return ERROR_SUCCESS;
+    }
+    if (!(pattern && HasWildcard(name))) {
+        while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+            name.pop_back();
+        if (name.empty())
+            return ERROR_SUCCESS;
+    }
+    if (!ValidName(name, pattern))
+        return ERROR_INVALID_NAME;
+    parts.push_back(std::move(name));
+    return ERROR_SUCCESS;
+}
+
+/* The entry of `folder` whose name equals `name` ignoring case; of several,
+ * the first in byte order, so that the choice is stable. */
+bool FindFolded(const std::string &folder, const std::string &name, std::string &found)
+{
+    DIR *dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return false;
+    bool any = false;
+    while (const dirent *entry = readdir(dir)) {
+        std::string candidate = entry->d_name;
+        if (NativeSameFolded(candidate, name) && (!any || candidate < found)) {
+            found = candidate;
+            any = true;
+        }
+    }
+    closedir(dir);
+    return any;
+}
+
+} // namespace
+
+bool NativeSameFolded(const std::string &a, const std::string &b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return NativeFold(x) == NativeFold(y); });
+}
+
+std::string NativeJoin(const std::string &folder, const std::string &name)
+{
+    if (!folder.empty() && folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+std::string NativeFolderOf(const std::string &host)
+{
+    size_t slash = host.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+std::string NativeWinText(const WinPath &path)
+{
+    std::string text{path.drive, ':'};
+    for (const std::string &part : path.parts)
+        text += "\\" + part;
+    if (path.parts.empty() || path.trailingSeparator)
+        text += "\\";
+    return text;
+}
+
+DWORD NativeParse(const char *path, WinPath &out, unsigned flags)
+{
+    if (path == nullptr || *path == 0)
+        return ERROR_PATH_NOT_FOUND;
+    size_t length = strnlen(path, MAX_PATH);
+    if (length >= MAX_PATH)
+        return ERROR_FILENAME_EXCED_RANGE;
+    if (IsSeparator(path[0]) && IsSeparator(path[1]))
+        return ERROR_PATH_NOT_FOUND; /* network and device forms */
+
+    WinPath full;
+    const char *rest = path;
+    if (IsDriveLetter(path[0]) && path[1] == ':') {
+        full.drive = UpperLetter(path[0]);
+        rest = path + 2;
+        /* "C:NAME" is relative to the current directory if that is on C:,
+         * else to the root of C:. */
+        if (!IsSeparator(*rest) && currentDirectory.drive == full.drive)
+            full.parts = currentDirectory.parts;
+    } else {
+        full.drive = currentDirectory.drive;
+        if (!IsSeparator(*rest))
+            full.parts = currentDirectory.parts;
+    }
+
+    std::string name;
+    for (const char *p = rest;; p++) {
+        if (*p != 0 && !IsSeparator(*p)) {
+            name += *p;
+            continue;
+        }
+        DWORD error = ApplyName(full.parts, name, *p == 0 && (flags & NATIVE_PATTERN) != 0);
+        if (error != ERROR_SUCCESS)
+            return error;
+        name.clear();
+        if (*p == 0)
+            break;
+    }
+    full.trailingSeparator = *rest != 0 && IsSeparator(path[length - 1]);
+    out = std::move(full);
+    return ERROR_SUCCESS;
+}
+
+DWORD NativeResolve(const char *path, HostPath &out, unsigned flags)
+{
+    out = HostPath();
+    DWORD error = NativeParse(path, out.win, flags);
+    if (error != ERROR_SUCCESS)
+        return error;
+    const std::string *folder = DriveFolder(out.win.drive);
+    if (folder == nullptr)
+        return ERROR_PATH_NOT_FOUND;
+
+    /* Walk down from the drive's folder. Every component but the last must
+     * be a folder; in a pattern the last is not looked up at all. Below the
+     * first missing component the names are taken as given. */
+    out.host = *folder;
+    bool found = stat(out.host.c_str(), &out.info) == 0 && S_ISDIR(out.info.st_mode);
+    if (!found)
+        out.missing = ERROR_PATH_NOT_FOUND;
+    size_t count = out.win.parts.size();
+    size_t lookups = (flags & NATIVE_PATTERN) != 0 && count > 0 ? count - 1 : count;
+    for (size_t i = 0; i < count; i++) {
+        const std::string &name = out.win.parts[i];
+        std::string child = NativeJoin(out.host, name);
+        if (found && i < lookups) {
+            bool exists = stat(child.c_str(), &out.info) == 0;
+            std::string actual;
+            if (!exists && FindFolded(out.host, name, actual)) {
+                child = NativeJoin(out.host, actual);
+                exists = stat(child.c_str(), &out.info) == 0;
+            }
+            bool last = i + 1 == count;
+            if (!exists) {
+                found = false;
+                out.missing = last ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+            } else if (!last && !S_ISDIR(out.info.st_mode)) {
+                found = false;
+                out.missing = ERROR_PATH_NOT_FOUND;
+            }
+        }
+        out.host = std::move(child);
+    }
+    if (found) {
+        out.isDirectory = S_ISDIR(out.info.st_mode);
+        /* "NAME\" names a folder; a file cannot be reached that way. */
+        if (out.win.trailingSeparator && !out.isDirectory && (flags & NATIVE_PATTERN) == 0) {
+            out.missing = ERROR_INVALID_NAME;
+            out.isDirectory = false;
+            found = false;
+        }
+    }
+    if (!found)
+        out.info = {};
+    return ERROR_SUCCESS;
+}
+
+void PlatformSetDrive(char letter, const char *hostFolder)
+{
+    int index = UpperLetter(letter) - 'A';
+    if (index < 0 || index >= 26)
+        return;
+    std::string folder = hostFolder != nullptr ? hostFolder : "";
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    driveFolders[index] = folder;
+    if (index == 'C' - 'A')
+        driveCReady = hostFolder != nullptr;
+}
+
+bool PlatformHostPath(const char *winPath, char *hostPath, size_t size)
+{
+    HostPath path;
+    if (NativeResolve(winPath, path) != ERROR_SUCCESS || hostPath == nullptr || path.host.size() >= size)
+        return false;
+    FmCopyText(hostPath, path.host.c_str(), size);
+    return true;
+}
+
+void PlatformSetCurrentDirectory(const char *winPath)
+{
+    WinPath path;
+    if (NativeParse(winPath, path) != ERROR_SUCCESS)
+        return;
+    path.trailingSeparator = false;
+    currentDirectory = std::move(path);
+}
+
+/* Puts `text` in a caller's buffer the Windows way: the length written
+ * without the terminator, or, when it does not fit, the size needed with
+ * the terminator and nothing written. */
+static DWORD AnswerText(const std::string &text, LPSTR buffer, DWORD size)
+{
+    if (buffer == nullptr || text.size() >= size)
+        return (DWORD)text.size() + 1;
+    FmCopyText(buffer, text.c_str(), size);
+    return (DWORD)text.size();
+}
+
+DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer)
+{
+    return AnswerText(NativeWinText(currentDirectory), buffer, size);
+}
+
+BOOL WINAPI SetCurrentDirectoryA(LPCSTR path)
+{
+    HostPath target;
+    DWORD error = NativeResolve(path, target);
+    if (error == ERROR_SUCCESS)
+        error = target.missing;
+    if (error == ERROR_SUCCESS && !target.isDirectory)
+        error = ERROR_DIRECTORY;
+    if (error != ERROR_SUCCESS)
+        return NativeFail(error, FALSE);
+    target.win.trailingSeparator = false;
+    currentDirectory = std::move(target.win);
+    return TRUE;
+}
+
+/* Host volumes keep no 8.3 names, so the short form of a path that exists
+ * is its long form, made full. */
+DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size)
+{
+    if (longPath == nullptr)
+        return NativeFail(ERROR_INVALID_PARAMETER, 0u);
+    HostPath path;
+    DWORD error = NativeResolve(longPath, path);
+    if (error == ERROR_SUCCESS)
+        error = path.missing;
+    if (error != ERROR_SUCCESS)
+        return NativeFail(error, 0u);
+    return AnswerText(NativeWinText(path.win), shortPath, size);
+}

@@ -1,0 +1,9 @@
+/*
+ * ui.cpp: the user-interface seam's defaults on Windows, the real user32
+ * and kernel32 calls. Both tables live in this one file so that FmUi is
+ * copied from FmUiDefaults after the latter is set.
+ */
+#include "platform/platform.h"
+
+const UiTable FmUiDefaults = {MessageBoxA, MessageBeep, GetActiveWindow, BringWindowToTop, DebugBreak, FatalAppExitA};
+UiTable FmUi = FmUiDefaults;
