@@ -84,13 +84,26 @@ int FindContextSlot(uint32_t id);
 StreamContext *OpenContext(uint32_t id);
 void CloseContext(uint32_t id);
 void CloseContextSilently(uint32_t id);
-StreamContext *GetContext(uint32_t id);
+/* The stream's context, or null after the log line. The stream of the last
+ * lookup is answered here without a call: every handler looks its stream
+ * up at least once. */
+StreamContext *FindContextOrLog(uint32_t id);
+inline StreamContext *GetContext(uint32_t id)
+{
+    if (id != 0 && id == ContextTable.lastStream)
+        return ContextTable.slotContext[ContextTable.lastSlot];
+    return FindContextOrLog(id);
+}
 StreamContext *GetOrOpenContext(uint32_t id);
 StreamContext *NewContext(void);
 void FreeContext(StreamContext *ctx);
 /* The context at the end of ctx's forwarding chain, or null when the chain
  * reaches a stream without a context or comes back on itself. */
-StreamContext *ResolveForward(StreamContext *ctx);
+StreamContext *FollowForwardChain(StreamContext *ctx);
+inline StreamContext *ResolveForward(StreamContext *ctx)
+{
+    return ctx->forwardStream == 0 ? ctx : FollowForwardChain(ctx);
+}
 
 /* Context items. */
 FMVALUE SetContextItem(StreamContext *ctx, FMVALUE item, FMVALUE data, FMVALUE length);

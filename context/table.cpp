@@ -17,19 +17,37 @@ ContextTableRec ContextTable;
 FMVALUE deferredCloseMode;
 uint32_t deferredCloseStream;
 
+/* The first slot holding id, or -1. The slots are compared eight at a
+ * time without a branch per slot; only a group that holds a match is
+ * searched one by one, so the answer is the same first match as a plain
+ * scan from slot 0 gives. */
+static int ScanSlots(const uint32_t *slots, uint32_t id)
+{
+    for (int group = 0; group < CONTEXT_SLOTS; group += 8) {
+        const uint32_t *g = slots + group;
+        bool any = (g[0] == id) | (g[1] == id) | (g[2] == id) | (g[3] == id) | (g[4] == id) | (g[5] == id) |
+                   (g[6] == id) | (g[7] == id);
+        if (!any)
+            continue;
+        for (int i = 0;; i++) {
+            if (g[i] == id)
+                return group + i;
+        }
+    }
+    return -1;
+}
+
 int FindContextSlot(uint32_t id)
 {
     ContextTableRec &t = ContextTable;
     if (id == t.lastStream)
         return t.lastSlot;
-    for (int i = 0; i < CONTEXT_SLOTS; i++) {
-        if (t.slotStream[i] == id) {
-            t.lastStream = id;
-            t.lastSlot = i;
-            return i;
-        }
+    int slot = ScanSlots(t.slotStream, id);
+    if (slot >= 0) {
+        t.lastStream = id;
+        t.lastSlot = slot;
     }
-    return -1;
+    return slot;
 }
 
 /* The slot of a stream that has a context; -1 for none. Stream id 0 names
@@ -94,7 +112,7 @@ void CloseContextSilently(uint32_t id)
         CloseSlot(slot);
 }
 
-StreamContext *GetContext(uint32_t id)
+StreamContext *FindContextOrLog(uint32_t id)
 {
     int slot = FindStreamSlot(id);
     if (slot < 0) {
@@ -145,7 +163,7 @@ void FreeContext(StreamContext *ctx)
     Mem_Free("Context", ctx);
 }
 
-StreamContext *ResolveForward(StreamContext *ctx)
+StreamContext *FollowForwardChain(StreamContext *ctx)
 {
     /* A chain visits at most every open context once; a longer walk has
      * come back on itself. */

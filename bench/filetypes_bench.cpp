@@ -1,0 +1,116 @@
+/*
+ * filetypes_bench.cpp: the cost of a context's type list and of its dialog
+ * filter as the registry grows. ApplyTypeMask fills an empty list from N
+ * registered types; ConstructFilter builds the filter of a list of N types.
+ * Both must grow linearly: with N = 1,000 and N = 16,000 measured in one
+ * run, the ratio of the two times should stay at most 20 (16 times the
+ * work). The summary after the table gives the ratios and the memory that
+ * one registered type and one list node take.
+ */
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "client/standin.h"
+#include "filetypes/filetypes.h"
+
+namespace {
+
+constexpr int smallN = 1000;
+constexpr int largeN = 16000;
+constexpr double ratioGoal = 20.0;
+
+/* Registers n plain types, unless the registry already holds exactly those. */
+void UseRegistryOf(int n)
+{
+    static int registered = -1;
+    if (registered == n)
+        return;
+    ResetTypeRegistryForTest();
+    for (int i = 0; i < n; i++) {
+        char extension[16], description[32];
+        std::snprintf(extension, sizeof extension, "X%05d", i);
+        std::snprintf(description, sizeof description, "Benchmark type %05d", i);
+        RegisterFileType(0x100, extension, description);
+    }
+    registered = n;
+}
+
+void BM_ApplyTypeMask(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    UseRegistryOf(n);
+    StreamContext *ctx = NewContext();
+    for (auto _ : state) {
+        ApplyTypeMask(ctx, 0);
+        state.PauseTiming();
+        ApplyTypeMask(ctx, 1);
+        state.ResumeTiming();
+    }
+    FreeContext(ctx);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_ConstructFilter(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    UseRegistryOf(n);
+    StreamContext *ctx = NewContext();
+    ApplyTypeMask(ctx, 0);
+    for (auto _ : state) {
+        char *filter = ConstructFilter(ctx, 1);
+        benchmark::DoNotOptimize(filter);
+        Mem_Free("DoFileDialog", filter);
+    }
+    FreeContext(ctx);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(BM_ApplyTypeMask)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConstructFilter)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond);
+
+/* Shows the usual table and keeps each run's time per iteration by name. */
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void PrintRatio(const RatioReporter &reporter, const char *name)
+{
+    std::string small = std::string(name) + "/" + std::to_string(smallN);
+    std::string large = std::string(name) + "/" + std::to_string(largeN);
+    auto s = reporter.times.find(small), l = reporter.times.find(large);
+    if (s == reporter.times.end() || l == reporter.times.end() || s->second <= 0)
+        return;
+    double ratio = l->second / s->second;
+    std::printf("%s: time(%d) / time(%d) = %.1f (goal: at most %.0f) %s\n", name, largeN, smallN, ratio, ratioGoal,
+                ratio <= ratioGoal ? "ok" : "OVER");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatio(reporter, "BM_ApplyTypeMask");
+    PrintRatio(reporter, "BM_ConstructFilter");
+    std::printf("memory: %zu bytes per registered type (FileTypeEntry), %zu bytes per list node "
+                "(TypeListNode), before the allocator's own overhead; the id index is a fixed %zu bytes\n",
+                sizeof(FileTypeEntry), sizeof(TypeListNode), sizeof(FileTypeEntry *) * 0x10000);
+    ResetTypeRegistryForTest();
+    benchmark::Shutdown();
+    return 0;
+}
