@@ -1,0 +1,819 @@
+/*
+ * platform_files_test.cpp: paths, OpenFile and the _l handle calls,
+ * copying, moving and deleting, short paths and directory search.
+ *
+ * Each test works in a fresh folder: natively a temporary host folder
+ * mapped as drive C:, on Windows a temporary folder on C: reached through
+ * the real kernel32. Tests of what only the native layer has, and of
+ * behaviour that Wine running as the superuser does not share with Windows
+ * (writing through a read-only attribute), are native only.
+ */
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/* Closes a handle at the end of a test, whatever happened. */
+struct FileHandle {
+    HFILE file;
+    explicit FileHandle(HFILE opened) : file(opened) {}
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+    ~FileHandle()
+    {
+        if (file != HFILE_ERROR && file != 0)
+            _lclose(file);
+    }
+};
+
+class PlatformFiles : public ::testing::Test {
+protected:
+    /* The Windows path of the test's folder, ending in a backslash. */
+    std::string root;
+    /* The same folder on the host. */
+    std::string host;
+    std::string savedDirectory;
+#ifndef _WIN32
+    std::string savedDrive;
+#endif
+
+    void SetUp() override
+    {
+        char current[MAX_PATH];
+        ASSERT_GT(GetCurrentDirectoryA(sizeof current, current), 0u);
+        savedDirectory = current;
+#ifndef _WIN32
+        char drive[4096];
+        ASSERT_TRUE(PlatformHostPath("C:\\", drive, sizeof drive));
+        savedDrive = drive;
+        char folder[] = "/tmp/fm_platform_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(folder));
+        host = folder;
+        PlatformSetDrive('C', host.c_str());
+        root = "C:\\";
+#else
+        static int serial;
+        fs::path folder = fs::temp_directory_path() /
+                          ("fm_platform_" + std::to_string(_getpid()) + "_" + std::to_string(++serial));
+        fs::create_directory(folder);
+        host = folder.string();
+        root = host + "\\";
+#endif
+    }
+
+    void TearDown() override
+    {
+#ifndef _WIN32
+        PlatformSetDrive('C', savedDrive.c_str());
+        PlatformSetCurrentDirectory(savedDirectory.c_str());
+#else
+        SetCurrentDirectoryA(savedDirectory.c_str());
+#endif
+        std::error_code error;
+        for (const auto &entry : fs::recursive_directory_iterator(host, error))
+            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, error);
+        fs::remove_all(host, error);
+    }
+
+    std::string Path(const std::string &name) const { return root + name; }
+
+    fs::path HostOf(std::string name) const
+    {
+#ifndef _WIN32
+        for (char &c : name)
+            if (c == '\\')
+                c = '/';
+#endif
+        return fs::path(host) / name;
+    }
+
+    void Put(const std::string &name, const std::string &contents) const
+    {
+        std::ofstream(HostOf(name), std::ios::binary) << contents;
+    }
+
+    std::string Contents(const std::string &name) const
+    {
+        std::ifstream in(HostOf(name), std::ios::binary);
+        if (!in)
+            return "<none>";
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    bool Exists(const std::string &name) const { return fs::exists(HostOf(name)); }
+
+    void Folder(const std::string &name) const { fs::create_directories(HostOf(name)); }
+
+    static std::string ReadRest(HFILE file)
+    {
+        std::string text;
+        char buffer[64];
+        for (UINT got; (got = _lread(file, buffer, sizeof buffer)) != 0 && got != (UINT)HFILE_ERROR;)
+            text.append(buffer, got);
+        return text;
+    }
+};
+
+/* ---- paths ---- */
+
+TEST_F(PlatformFiles, DotDotStopsAtTheRootOfTheDrive)
+{
+    Put("f.txt", "data");
+    Folder("sub");
+    /* As many ".." as the root path has folders, and more, still land in
+     * the folder: ".." never climbs above C:\. */
+    std::string climbing = "C:\\..\\..\\..\\" + root.substr(3) + "sub\\..\\.\\f.txt";
+    OFSTRUCT of{};
+    FileHandle file(OpenFile(climbing.c_str(), &of, OF_READ));
+    ASSERT_NE(HFILE_ERROR, file.file) << climbing;
+    EXPECT_STREQ(Path("f.txt").c_str(), of.szPathName);
+    EXPECT_EQ("data", ReadRest(file.file));
+}
+
+TEST_F(PlatformFiles, NamesAreFoundWhateverTheirCase)
+{
+    Folder("SubDir");
+    Put("SubDir\\MixedCase.TXT", "mixed");
+    OFSTRUCT of{};
+    FileHandle file(OpenFile(Path("SUBDIR\\mixedcase.txt").c_str(), &of, OF_READ));
+    ASSERT_NE(HFILE_ERROR, file.file);
+    EXPECT_EQ("mixed", ReadRest(file.file));
+    /* The full path keeps the names as they were given. */
+    EXPECT_STREQ(Path("SUBDIR\\mixedcase.txt").c_str(), of.szPathName);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(Path("subdir").c_str()));
+}
+
+TEST_F(PlatformFiles, ForwardSlashesAndTrailingDotsAreWindowsPaths)
+{
+    Folder("dir");
+    Put("dir\\name.txt", "x");
+    std::string slashed = Path("dir/name.txt");
+    std::string dotted = Path("dir\\name.txt. .");
+    for (const std::string &path : {slashed, dotted}) {
+        OFSTRUCT of{};
+        FileHandle file(OpenFile(path.c_str(), &of, OF_READ));
+        EXPECT_NE(HFILE_ERROR, file.file) << path;
+        EXPECT_STREQ(Path("dir\\name.txt").c_str(), of.szPathName) << path;
+    }
+}
+
+TEST_F(PlatformFiles, RelativePathsFollowTheCurrentDirectory)
+{
+    Folder("Work\\Inner");
+    Put("Work\\a.txt", "a");
+    Put("top.txt", "top");
+    ASSERT_TRUE(SetCurrentDirectoryA(Path("Work\\Inner").c_str()));
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(sizeof current, current);
+    EXPECT_STREQ(Path("Work\\Inner").c_str(), current);
+
+    const std::pair<const char *, std::string> cases[] = {
+        {"..\\a.txt", Path("Work\\a.txt")},
+        {"..\\..\\top.txt", Path("top.txt")},
+        {"C:..\\a.txt", Path("Work\\a.txt")}, /* drive-relative, the current directory is on C: */
+    };
+    for (const auto &[relative, full] : cases) {
+        OFSTRUCT of{};
+        FileHandle file(OpenFile(relative, &of, OF_READ));
+        EXPECT_NE(HFILE_ERROR, file.file) << relative;
+        EXPECT_STREQ(full.c_str(), of.szPathName) << relative;
+    }
+
+    ASSERT_TRUE(SetCurrentDirectoryA(".."));
+    OFSTRUCT of{};
+    FileHandle file(OpenFile("a.txt", &of, OF_READ));
+    EXPECT_NE(HFILE_ERROR, file.file);
+}
+
+TEST_F(PlatformFiles, SetCurrentDirectoryWantsAnExistingFolder)
+{
+    Put("file.txt", "");
+    const std::pair<std::string, DWORD> cases[] = {
+        {Path("file.txt"), ERROR_DIRECTORY},
+        {Path("missing"), ERROR_FILE_NOT_FOUND},
+        {Path("missing\\deeper"), ERROR_PATH_NOT_FOUND},
+    };
+    for (const auto &[path, error] : cases) {
+        SetLastError(0);
+        EXPECT_FALSE(SetCurrentDirectoryA(path.c_str())) << path;
+        EXPECT_EQ(error, GetLastError()) << path;
+    }
+}
+
+TEST_F(PlatformFiles, NamesWindowsRefusesAreInvalid)
+{
+    OFSTRUCT of{};
+    for (const char *name : {"a?b.txt", "a*b", "a<b", "a|b", "new\\"}) {
+        EXPECT_EQ(HFILE_ERROR, OpenFile(Path(name).c_str(), &of, OF_CREATE)) << name;
+        EXPECT_EQ(ERROR_INVALID_NAME, of.nErrCode) << name;
+    }
+}
+
+#ifndef _WIN32
+
+TEST_F(PlatformFiles, DriveLettersMapToHostFolders)
+{
+    char hostPath[4096];
+    ASSERT_TRUE(PlatformHostPath("C:\\x\\y.txt", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/x/y.txt", hostPath);
+    ASSERT_TRUE(PlatformHostPath("c:/..\\..\\etc/./passwd", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/etc/passwd", hostPath);
+
+    Folder("d");
+    PlatformSetDrive('d', (host + "/d/").c_str());
+    ASSERT_TRUE(PlatformHostPath("D:\\..\\file", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/d/file", hostPath);
+    PlatformSetDrive('D', nullptr);
+    EXPECT_FALSE(PlatformHostPath("D:\\file", hostPath, sizeof hostPath));
+
+    /* A drive with no folder: no path there exists. */
+    OFSTRUCT of{};
+    EXPECT_EQ(HFILE_ERROR, OpenFile("Q:\\new.txt", &of, OF_CREATE));
+    EXPECT_EQ(ERROR_PATH_NOT_FOUND, of.nErrCode);
+    EXPECT_FALSE(CreateDirectoryA("Q:\\dir", nullptr));
+    EXPECT_EQ((DWORD)ERROR_PATH_NOT_FOUND, GetLastError());
+
+    /* A host path that does not fit is refused, not cut. */
+    EXPECT_FALSE(PlatformHostPath("C:\\x", hostPath, host.size() + 2));
+    EXPECT_TRUE(PlatformHostPath("C:\\x", hostPath, host.size() + 3));
+}
+
+TEST_F(PlatformFiles, HostPathsUseTheCaseOnDisk)
+{
+    Folder("Data\\Deep");
+    Put("Data\\Deep\\Report.TXT", "");
+    char hostPath[4096];
+    ASSERT_TRUE(PlatformHostPath("C:\\DATA\\deep\\report.txt", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/Data/Deep/Report.TXT", hostPath);
+    /* Names that do not exist stay as given, below existing ones found. */
+    ASSERT_TRUE(PlatformHostPath("C:\\data\\New\\File.txt", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/Data/New/File.txt", hostPath);
+
+    /* Names the host tells apart by case alone: the exact one wins, else
+     * the first in byte order. */
+    Put("Twin.txt", "upper");
+    Put("twin.txt", "lower");
+    ASSERT_TRUE(PlatformHostPath("C:\\twin.txt", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/twin.txt", hostPath);
+    ASSERT_TRUE(PlatformHostPath("C:\\TWIN.TXT", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/Twin.txt", hostPath);
+}
+
+TEST_F(PlatformFiles, DriveRelativeGoesToTheRootOfAnotherDrive)
+{
+    Folder("d");
+    Put("name.txt", "on C");
+    PlatformSetDrive('D', (host + "/d").c_str());
+    PlatformSetCurrentDirectory("D:\\");
+    char hostPath[4096];
+    ASSERT_TRUE(PlatformHostPath("C:name.txt", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/name.txt", hostPath);
+    ASSERT_TRUE(PlatformHostPath("\\x", hostPath, sizeof hostPath)); /* the current drive's root */
+    EXPECT_EQ(host + "/d/x", hostPath);
+    PlatformSetDrive('D', nullptr);
+}
+
+#endif /* _WIN32 */
+
+/* ---- OpenFile ---- */
+
+struct OpenFailure {
+    const char *name;
+    UINT style;
+    WORD error;
+};
+
+TEST_F(PlatformFiles, OpenFileFailuresCarryTheWindowsErrorNumber)
+{
+    Folder("dir");
+    const OpenFailure cases[] = {
+        {"missing.txt", OF_READ, ERROR_FILE_NOT_FOUND},
+        {"missing.txt", OF_WRITE | OF_SHARE_DENY_WRITE, ERROR_FILE_NOT_FOUND},
+        {"missing.txt", OF_EXIST, ERROR_FILE_NOT_FOUND},
+        {"missing.txt", OF_DELETE, ERROR_FILE_NOT_FOUND},
+        /* Without OF_CREATE the file is searched for first: a missing folder
+         * is only a file that is not found. */
+        {"nodir\\x.txt", OF_READ, ERROR_FILE_NOT_FOUND},
+        {"nodir\\x.txt", OF_DELETE, ERROR_FILE_NOT_FOUND},
+        {"nodir\\x.txt", OF_CREATE, ERROR_PATH_NOT_FOUND},
+        {"dir", OF_READ, ERROR_ACCESS_DENIED},
+        {"dir", OF_READWRITE, ERROR_ACCESS_DENIED},
+        {"dir", OF_CREATE, ERROR_ACCESS_DENIED},
+        {"dir", OF_DELETE, ERROR_ACCESS_DENIED},
+    };
+    for (const OpenFailure &c : cases) {
+        OFSTRUCT of{};
+        SetLastError(0);
+        EXPECT_EQ(HFILE_ERROR, OpenFile(Path(c.name).c_str(), &of, c.style)) << c.name << " style " << c.style;
+        EXPECT_EQ(c.error, of.nErrCode) << c.name << " style " << c.style;
+        EXPECT_EQ((DWORD)c.error, GetLastError()) << c.name << " style " << c.style;
+    }
+    EXPECT_TRUE(Exists("dir"));
+}
+
+TEST_F(PlatformFiles, OpenFileCreatesOpensTestsAndDeletes)
+{
+    std::string path = Path("file.txt");
+    OFSTRUCT of{};
+    HFILE created = OpenFile(path.c_str(), &of, OF_CREATE);
+    ASSERT_NE(HFILE_ERROR, created);
+    EXPECT_NE(0, created);
+    EXPECT_STREQ(path.c_str(), of.szPathName);
+    EXPECT_EQ(sizeof(OFSTRUCT), of.cBytes);
+    /* A created file is open for reading and writing. */
+    EXPECT_EQ(5u, _lwrite(created, "hello", 5));
+    EXPECT_EQ(0, _llseek(created, 0, FILE_BEGIN));
+    EXPECT_EQ("hello", ReadRest(created));
+    EXPECT_EQ(0, _lclose(created));
+
+    EXPECT_EQ(1, OpenFile(path.c_str(), &of, OF_EXIST));
+
+    /* Opening for writing keeps the contents and writes from the start. */
+    {
+        FileHandle writer(OpenFile(path.c_str(), &of, OF_WRITE | OF_SHARE_DENY_WRITE));
+        ASSERT_NE(HFILE_ERROR, writer.file);
+        EXPECT_EQ(2u, _lwrite(writer.file, "HE", 2));
+        char c;
+        SetLastError(0);
+        EXPECT_EQ((UINT)HFILE_ERROR, _lread(writer.file, &c, 1));
+        EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+    }
+    EXPECT_EQ("HEllo", Contents("file.txt"));
+    {
+        FileHandle reader(OpenFile(path.c_str(), &of, OF_READ | OF_SHARE_DENY_NONE));
+        ASSERT_NE(HFILE_ERROR, reader.file);
+        SetLastError(0);
+        EXPECT_EQ((UINT)HFILE_ERROR, _lwrite(reader.file, "x", 1));
+        EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+        EXPECT_EQ("HEllo", ReadRest(reader.file));
+    }
+    {
+        FileHandle both(OpenFile(path.c_str(), &of, OF_READWRITE | OF_SHARE_DENY_WRITE));
+        ASSERT_NE(HFILE_ERROR, both.file);
+        EXPECT_EQ(1u, _lwrite(both.file, "h", 1));
+        EXPECT_EQ("Ello", ReadRest(both.file));
+    }
+
+    /* Creating again empties the file. */
+    FileHandle again(OpenFile(path.c_str(), &of, OF_CREATE));
+    ASSERT_NE(HFILE_ERROR, again.file);
+    EXPECT_EQ(0, _llseek(again.file, 0, FILE_END));
+    EXPECT_EQ(0, _lclose(again.file));
+    again.file = HFILE_ERROR;
+
+    EXPECT_EQ(1, OpenFile(path.c_str(), &of, OF_DELETE));
+    EXPECT_FALSE(Exists("file.txt"));
+}
+
+TEST_F(PlatformFiles, ReadOnlyFilesCannotBeDeleted)
+{
+    FileHandle created(_lcreat(Path("ro.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_NE(HFILE_ERROR, created.file);
+    /* The handle that made the file still writes. */
+    EXPECT_EQ(2u, _lwrite(created.file, "ro", 2));
+    _lclose(created.file);
+    created.file = HFILE_ERROR;
+    EXPECT_TRUE(GetFileAttributesA(Path("ro.txt").c_str()) & FILE_ATTRIBUTE_READONLY);
+
+    OFSTRUCT of{};
+    EXPECT_EQ(HFILE_ERROR, OpenFile(Path("ro.txt").c_str(), &of, OF_DELETE));
+    EXPECT_EQ(ERROR_ACCESS_DENIED, of.nErrCode);
+    EXPECT_FALSE(DeleteFileA(Path("ro.txt").c_str()));
+    EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+    EXPECT_EQ("ro", Contents("ro.txt"));
+
+    ASSERT_TRUE(SetFileAttributesA(Path("ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_TRUE(DeleteFileA(Path("ro.txt").c_str()));
+}
+
+#ifndef _WIN32
+
+/* Windows refuses to write a read-only file even to an administrator; the
+ * native layer checks the attribute itself, since the host lets its
+ * superuser write anything. */
+TEST_F(PlatformFiles, ReadOnlyFilesCannotBeWrittenOrReplaced)
+{
+    Put("ro.txt", "keep");
+    ASSERT_TRUE(SetFileAttributesA(Path("ro.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    Put("src.txt", "new");
+    for (UINT style : {(UINT)OF_WRITE, (UINT)OF_READWRITE, (UINT)OF_CREATE}) {
+        OFSTRUCT of{};
+        EXPECT_EQ(HFILE_ERROR, OpenFile(Path("ro.txt").c_str(), &of, style)) << style;
+        EXPECT_EQ(ERROR_ACCESS_DENIED, of.nErrCode) << style;
+    }
+    EXPECT_EQ(HFILE_ERROR, _lcreat(Path("ro.txt").c_str(), 0));
+    EXPECT_FALSE(CopyFileA(Path("src.txt").c_str(), Path("ro.txt").c_str(), FALSE));
+    EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+    EXPECT_EQ("keep", Contents("ro.txt"));
+
+    OFSTRUCT of{};
+    FileHandle reader(OpenFile(Path("ro.txt").c_str(), &of, OF_READ));
+    EXPECT_NE(HFILE_ERROR, reader.file);
+}
+
+TEST_F(PlatformFiles, ALongFullPathIsCutToFitTheRecord)
+{
+    std::string folder(100, 'd');
+    Folder(folder);
+    std::string path = Path(folder + "\\" + std::string(60, 'f') + ".txt");
+    OFSTRUCT of{};
+    memset(&of, 'z', sizeof of);
+    FileHandle file(OpenFile(path.c_str(), &of, OF_CREATE));
+    EXPECT_NE(HFILE_ERROR, file.file);
+    EXPECT_EQ(path.substr(0, OFS_MAXPATHNAME - 1), of.szPathName);
+}
+
+TEST_F(PlatformFiles, HandlesAreNeverZeroOrMinusOne)
+{
+    std::vector<HFILE> handles;
+    for (int i = 0; i < 8; i++) {
+        handles.push_back(_lcreat(Path("h" + std::to_string(i)).c_str(), 0));
+        EXPECT_GT(handles.back(), 0);
+    }
+    for (HFILE file : handles)
+        EXPECT_EQ(0, _lclose(file));
+}
+
+#endif /* _WIN32 */
+
+/* ---- the _l handle calls ---- */
+
+TEST_F(PlatformFiles, LopenAndLcreat)
+{
+    Put("f.txt", "contents");
+    const std::pair<std::string, DWORD> failures[] = {
+        {"missing.txt", ERROR_FILE_NOT_FOUND},
+        {"nodir\\x.txt", ERROR_PATH_NOT_FOUND},
+        {"f.txt\\", ERROR_INVALID_NAME},
+    };
+    for (const auto &[name, error] : failures) {
+        SetLastError(0);
+        EXPECT_EQ(HFILE_ERROR, _lopen(Path(name).c_str(), OF_READ)) << name;
+        EXPECT_EQ(error, GetLastError()) << name;
+    }
+    {
+        FileHandle file(_lopen(Path("f.txt").c_str(), OF_READWRITE));
+        ASSERT_NE(HFILE_ERROR, file.file);
+        EXPECT_EQ(1u, _lwrite(file.file, "C", 1));
+        EXPECT_EQ("ontents", ReadRest(file.file));
+    }
+    {
+        FileHandle file(_lcreat(Path("f.txt").c_str(), 0));
+        ASSERT_NE(HFILE_ERROR, file.file);
+    }
+    EXPECT_EQ("", Contents("f.txt"));
+}
+
+TEST_F(PlatformFiles, WritingNothingEndsTheFileAtThePosition)
+{
+    FileHandle file(_lcreat(Path("t.txt").c_str(), 0));
+    ASSERT_NE(HFILE_ERROR, file.file);
+    ASSERT_EQ(11u, _lwrite(file.file, "hello world", 11));
+    ASSERT_EQ(5, _llseek(file.file, 5, FILE_BEGIN));
+    EXPECT_EQ(0u, _lwrite(file.file, "ignored", 0));
+    EXPECT_EQ(5, _llseek(file.file, 0, FILE_END));
+    _lclose(file.file);
+    file.file = HFILE_ERROR;
+    EXPECT_EQ("hello", Contents("t.txt"));
+}
+
+struct SeekCase {
+    LONG start;  /* position before the seek */
+    LONG offset;
+    int origin;
+    LONG result; /* -1: fails, the position stays */
+};
+
+TEST_F(PlatformFiles, SeekMovesFromEachOriginAndNeverBeforeTheStart)
+{
+    FileHandle file(_lcreat(Path("s.bin").c_str(), 0));
+    ASSERT_NE(HFILE_ERROR, file.file);
+    ASSERT_EQ(10u, _lwrite(file.file, "0123456789", 10));
+    const SeekCase cases[] = {
+        {0, 4, FILE_BEGIN, 4},     {4, 3, FILE_CURRENT, 7},   {7, -7, FILE_CURRENT, 0},
+        {0, -2, FILE_END, 8},      {3, 0, FILE_END, 10},      {5, 20, FILE_BEGIN, 20},
+        {5, -1, FILE_BEGIN, -1},   {5, -6, FILE_CURRENT, -1}, {5, -11, FILE_END, -1},
+        {5, INT32_MIN, FILE_END, -1},
+    };
+    for (const SeekCase &c : cases) {
+        ASSERT_EQ(c.start, _llseek(file.file, c.start, FILE_BEGIN));
+        SetLastError(0);
+        EXPECT_EQ(c.result, _llseek(file.file, c.offset, c.origin))
+            << "from " << c.start << " by " << c.offset << " origin " << c.origin;
+        LONG expected = c.result == -1 ? c.start : c.result;
+        EXPECT_EQ(expected, _llseek(file.file, 0, FILE_CURRENT));
+        if (c.result == -1) {
+            EXPECT_EQ((DWORD)ERROR_NEGATIVE_SEEK, GetLastError());
+        }
+    }
+    SetLastError(0);
+    EXPECT_EQ(-1, _llseek(file.file, 0, 7));
+    EXPECT_EQ((DWORD)ERROR_INVALID_PARAMETER, GetLastError());
+
+    /* Writing past the end fills the gap with zeros; reading at the end
+     * gives nothing. */
+    ASSERT_EQ(12, _llseek(file.file, 12, FILE_BEGIN));
+    ASSERT_EQ(1u, _lwrite(file.file, "!", 1));
+    char buffer[8];
+    EXPECT_EQ(0u, _lread(file.file, buffer, sizeof buffer));
+    ASSERT_EQ(8, _llseek(file.file, 8, FILE_BEGIN));
+    ASSERT_EQ(5u, _lread(file.file, buffer, sizeof buffer));
+    EXPECT_EQ(std::string("89\0\0!", 5), std::string(buffer, 5));
+}
+
+TEST_F(PlatformFiles, BadHandlesAreRefused)
+{
+    HFILE file = _lcreat(Path("c.txt").c_str(), 0);
+    ASSERT_NE(HFILE_ERROR, file);
+    EXPECT_EQ(0, _lclose(file));
+    char c = 0;
+    for (HFILE bad : {file, (HFILE)0}) {
+        SetLastError(0);
+        EXPECT_EQ(HFILE_ERROR, _lclose(bad));
+        EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
+        EXPECT_EQ((UINT)HFILE_ERROR, _lread(bad, &c, 1));
+        EXPECT_EQ((UINT)HFILE_ERROR, _lwrite(bad, &c, 1));
+        EXPECT_EQ(-1, _llseek(bad, 0, FILE_BEGIN));
+    }
+}
+
+/* ---- folders, copying, moving, deleting ---- */
+
+TEST_F(PlatformFiles, CreateAndDeleteAnswerAsWindows)
+{
+    Put("file.txt", "");
+    EXPECT_TRUE(CreateDirectoryA(Path("new").c_str(), nullptr));
+    EXPECT_TRUE(Exists("new"));
+    const std::pair<std::string, DWORD> cases[] = {
+        {"new", ERROR_ALREADY_EXISTS},
+        {"file.txt", ERROR_ALREADY_EXISTS},
+        {"nodir\\new", ERROR_PATH_NOT_FOUND},
+    };
+    for (const auto &[name, error] : cases) {
+        SetLastError(0);
+        EXPECT_FALSE(CreateDirectoryA(Path(name).c_str(), nullptr)) << name;
+        EXPECT_EQ(error, GetLastError()) << name;
+    }
+    const std::pair<std::string, DWORD> deletions[] = {
+        {"new", ERROR_ACCESS_DENIED},
+        {"missing.txt", ERROR_FILE_NOT_FOUND},
+    };
+    for (const auto &[name, error] : deletions) {
+        SetLastError(0);
+        EXPECT_FALSE(DeleteFileA(Path(name).c_str())) << name;
+        EXPECT_EQ(error, GetLastError()) << name;
+    }
+    EXPECT_TRUE(DeleteFileA(Path("FILE.TXT").c_str()));
+    EXPECT_FALSE(Exists("file.txt"));
+}
+
+TEST_F(PlatformFiles, CopyFileCopiesReplacesOrRefuses)
+{
+    Put("a.txt", "alpha");
+    Put("b.txt", "bravo");
+    Folder("dir");
+    ASSERT_TRUE(CopyFileA(Path("a.txt").c_str(), Path("dir\\c.txt").c_str(), TRUE));
+    EXPECT_EQ("alpha", Contents("dir\\c.txt"));
+    ASSERT_TRUE(CopyFileA(Path("a.txt").c_str(), Path("B.TXT").c_str(), FALSE));
+    EXPECT_EQ("alpha", Contents("b.txt"));
+
+    struct CopyFailure {
+        const char *from;
+        const char *to;
+        BOOL failIfExists;
+        DWORD error;
+    };
+    Put("b.txt", "bravo");
+    const CopyFailure cases[] = {
+        {"a.txt", "b.txt", TRUE, ERROR_FILE_EXISTS},
+        {"missing.txt", "x.txt", FALSE, ERROR_FILE_NOT_FOUND},
+        {"a.txt", "nodir\\x.txt", FALSE, ERROR_PATH_NOT_FOUND},
+        {"a.txt", "dir", FALSE, ERROR_ACCESS_DENIED},
+        {"dir", "x.txt", FALSE, ERROR_ACCESS_DENIED},
+        {"a.txt", "A.TXT", FALSE, ERROR_SHARING_VIOLATION}, /* onto itself */
+    };
+    for (const CopyFailure &c : cases) {
+        SetLastError(0);
+        EXPECT_FALSE(CopyFileA(Path(c.from).c_str(), Path(c.to).c_str(), c.failIfExists)) << c.from << " " << c.to;
+        EXPECT_EQ(c.error, GetLastError()) << c.from << " " << c.to;
+    }
+    EXPECT_EQ("alpha", Contents("a.txt"));
+    EXPECT_EQ("bravo", Contents("b.txt"));
+    EXPECT_FALSE(Exists("x.txt"));
+}
+
+TEST_F(PlatformFiles, RenameMovesButNeverOntoAnotherFile)
+{
+    Put("old.txt", "data");
+    Put("taken.txt", "other");
+    Folder("dir");
+    ASSERT_EQ(0, FmRename(Path("OLD.TXT").c_str(), Path("dir\\moved.txt").c_str()));
+    EXPECT_FALSE(Exists("old.txt"));
+    EXPECT_EQ("data", Contents("dir\\moved.txt"));
+
+    errno = 0;
+    EXPECT_NE(0, FmRename(Path("dir\\moved.txt").c_str(), Path("taken.txt").c_str()));
+    EXPECT_TRUE(errno == EEXIST || errno == EACCES) << errno;
+    EXPECT_EQ("data", Contents("dir\\moved.txt"));
+    EXPECT_EQ("other", Contents("taken.txt"));
+
+    errno = 0;
+    EXPECT_NE(0, FmRename(Path("missing.txt").c_str(), Path("any.txt").c_str()));
+    EXPECT_EQ(ENOENT, errno);
+
+    SetLastError(0);
+    EXPECT_FALSE(MoveFileA(Path("taken.txt").c_str(), Path("dir\\moved.txt").c_str()));
+    EXPECT_EQ((DWORD)ERROR_ALREADY_EXISTS, GetLastError());
+    EXPECT_TRUE(MoveFileA(Path("dir").c_str(), Path("folder").c_str()));
+    EXPECT_EQ("data", Contents("folder\\moved.txt"));
+}
+
+#ifndef _WIN32
+
+TEST_F(PlatformFiles, RenameCanChangeTheCaseOfAName)
+{
+    Put("name.txt", "data");
+    ASSERT_EQ(0, FmRename(Path("name.txt").c_str(), Path("NAME.TXT").c_str()));
+    EXPECT_EQ("data", Contents("NAME.TXT"));
+    EXPECT_FALSE(Exists("name.txt"));
+}
+
+TEST_F(PlatformFiles, CopyKeepsTheReadOnlyAttribute)
+{
+    Put("a.txt", "alpha");
+    ASSERT_TRUE(SetFileAttributesA(Path("a.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(CopyFileA(Path("a.txt").c_str(), Path("b.txt").c_str(), FALSE));
+    EXPECT_EQ("alpha", Contents("b.txt"));
+    EXPECT_EQ((DWORD)FILE_ATTRIBUTE_READONLY, GetFileAttributesA(Path("b.txt").c_str()));
+}
+
+#endif /* _WIN32 */
+
+/* ---- short paths ---- */
+
+TEST_F(PlatformFiles, ShortPathAnswersTheNeededSizeWhenTheBufferIsSmall)
+{
+    Put("some long name.text", "");
+    std::string path = Path("some long name.text");
+    char full[MAX_PATH];
+    DWORD length = GetShortPathNameA(path.c_str(), full, sizeof full);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(length, strlen(full));
+    std::vector<char> exact(length + 1, 'z');
+    EXPECT_EQ(length + 1, GetShortPathNameA(path.c_str(), exact.data(), length));
+    EXPECT_EQ(length, GetShortPathNameA(path.c_str(), exact.data(), length + 1));
+    EXPECT_STREQ(full, exact.data());
+
+    SetLastError(0);
+    EXPECT_EQ(0u, GetShortPathNameA(Path("missing.txt").c_str(), full, sizeof full));
+    EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
+}
+
+#ifndef _WIN32
+
+/* Host volumes have no 8.3 names: the answer is the full long path, with
+ * the names as given. */
+TEST_F(PlatformFiles, ShortPathIsTheFullLongPath)
+{
+    Folder("Long Folder");
+    Put("Long Folder\\Long Name.text", "");
+    char answer[MAX_PATH];
+    EXPECT_EQ(29u, GetShortPathNameA("c:\\long folder\\.\\..\\LONG FOLDER\\long name.text", answer, sizeof answer));
+    EXPECT_STREQ("C:\\LONG FOLDER\\long name.text", answer);
+
+    memset(answer, 'z', sizeof answer);
+    EXPECT_EQ(30u, GetShortPathNameA("C:\\Long Folder\\Long Name.text", answer, 29));
+    EXPECT_EQ('z', answer[0]);
+
+    SetLastError(0);
+    EXPECT_EQ(0u, GetShortPathNameA("C:\\nodir\\x.txt", answer, sizeof answer));
+    EXPECT_EQ((DWORD)ERROR_PATH_NOT_FOUND, GetLastError());
+}
+
+#endif /* _WIN32 */
+
+/* ---- directory search ---- */
+
+class PlatformFind : public PlatformFiles {
+protected:
+    void SetUp() override
+    {
+        PlatformFiles::SetUp();
+        Folder("Find\\Sub");
+        Put("Find\\b.txt", "bee");
+        Put("Find\\A.TXT", "a");
+        Put("Find\\c.dat", "");
+        Put("Find\\abcbc", "");
+    }
+
+    /* The names that a search gives, in its order, checking how it ends. */
+    std::vector<std::string> Names(const std::string &pattern)
+    {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA data;
+        HANDLE search = FindFirstFileA(Path(pattern).c_str(), &data);
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
+        do
+            names.push_back(data.cFileName);
+        while (FindNextFileA(search, &data));
+        EXPECT_EQ((DWORD)ERROR_NO_MORE_FILES, GetLastError());
+        EXPECT_FALSE(FindNextFileA(search, &data));
+        EXPECT_TRUE(FindClose(search));
+        return names;
+    }
+
+    std::set<std::string> NameSet(const std::string &pattern)
+    {
+        std::vector<std::string> names = Names(pattern);
+        return {names.begin(), names.end()};
+    }
+};
+
+TEST_F(PlatformFind, PatternsMatchIgnoringCase)
+{
+    using Set = std::set<std::string>;
+    EXPECT_EQ((Set{".", "..", "A.TXT", "abcbc", "b.txt", "c.dat", "Sub"}), NameSet("Find\\*"));
+    EXPECT_EQ((Set{".", "..", "A.TXT", "abcbc", "b.txt", "c.dat", "Sub"}), NameSet("Find\\*.*"));
+    EXPECT_EQ((Set{"A.TXT", "b.txt"}), NameSet("find\\*.Txt"));
+    EXPECT_EQ((Set{"c.dat"}), NameSet("Find\\?.DAT"));
+    EXPECT_EQ((Set{"abcbc"}), NameSet("Find\\a*bc"));
+    EXPECT_EQ((Set{"abcbc"}), NameSet("Find\\*b*c"));
+    EXPECT_EQ((Set{"A.TXT"}), NameSet("Find\\a.txt"));
+    EXPECT_EQ((Set{"Find"}), NameSet("find"));
+}
+
+TEST_F(PlatformFind, EntriesCarryAttributesAndSizes)
+{
+    WIN32_FIND_DATAA data;
+    const std::pair<const char *, DWORD> cases[] = {{"Find\\b.txt", 3}, {"Find\\Sub", 0}, {"Find\\c.dat", 0}};
+    for (const auto &[pattern, size] : cases) {
+        HANDLE search = FindFirstFileA(Path(pattern).c_str(), &data);
+        ASSERT_NE(INVALID_HANDLE_VALUE, search) << pattern;
+        bool folder = std::string(pattern) == "Find\\Sub";
+        EXPECT_EQ(folder, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) << pattern;
+        EXPECT_EQ(size, data.nFileSizeLow) << pattern;
+        EXPECT_EQ(0u, data.nFileSizeHigh) << pattern;
+        EXPECT_NE(0u, data.ftLastWriteTime.dwHighDateTime) << pattern;
+        FindClose(search);
+    }
+}
+
+TEST_F(PlatformFind, NothingFoundAndBadHandles)
+{
+    const std::pair<const char *, DWORD> cases[] = {
+        {"Find\\*.none", ERROR_FILE_NOT_FOUND},
+        {"Missing\\*", ERROR_PATH_NOT_FOUND},
+        {"Find\\", ERROR_FILE_NOT_FOUND},
+    };
+    WIN32_FIND_DATAA data;
+    for (const auto &[pattern, error] : cases) {
+        SetLastError(0);
+        EXPECT_EQ(INVALID_HANDLE_VALUE, FindFirstFileA(Path(pattern).c_str(), &data)) << pattern;
+        EXPECT_EQ(error, GetLastError()) << pattern;
+    }
+    /* The tool asks for a next match when no search is open. */
+    SetLastError(0);
+    EXPECT_FALSE(FindNextFileA(nullptr, &data));
+    EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
+    EXPECT_FALSE(FindClose(nullptr));
+}
+
+#ifndef _WIN32
+
+TEST_F(PlatformFind, EntriesComeDotsFirstThenSortedIgnoringCase)
+{
+    std::vector<std::string> expected{".", "..", "A.TXT", "abcbc", "b.txt", "c.dat", "Sub"};
+    EXPECT_EQ(expected, Names("Find\\*"));
+    /* A drive's root has no "." or "..". */
+    EXPECT_EQ((std::vector<std::string>{"Find"}), Names("*"));
+    /* A closed search is no handle. */
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA("C:\\Find\\*", &data);
+    ASSERT_NE(INVALID_HANDLE_VALUE, search);
+    EXPECT_TRUE(FindClose(search));
+    EXPECT_FALSE(FindNextFileA(search, &data));
+    EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
+    EXPECT_FALSE(FindClose(search));
+}
+
+#endif /* _WIN32 */
+
+} // namespace

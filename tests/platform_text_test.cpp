@@ -1,0 +1,204 @@
+/*
+ * platform_text_test.cpp: bounded formatting and copying (FmFormatV,
+ * FmCopyText, the same code on both builds) and the Windows text calls
+ * (wsprintfA, the lstr functions, CharUpperA), which on Windows are the real
+ * user32 and kernel32 ones: only behaviour the two share is tested.
+ */
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+/* Formats into a buffer of `size` bytes followed by guard bytes, and checks
+ * that the guard is untouched and the count is what was written. */
+std::string Formatted(int size, const char *format, ...)
+{
+    std::vector<char> buffer((size_t)size + 16, '#');
+    va_list args;
+    va_start(args, format);
+    int written = FmFormatV(buffer.data(), size, format, args);
+    va_end(args);
+    for (size_t i = (size_t)size; i < buffer.size(); i++)
+        EXPECT_EQ('#', buffer[i]) << "written past the size at " << i << " for " << format;
+    EXPECT_EQ(written, (int)strlen(buffer.data())) << format;
+    return buffer.data();
+}
+
+struct NumberCase {
+    const char *format;
+    uint32_t value;
+    const char *expected;
+};
+
+TEST(FmFormat, NumbersAre32BitWithFlagsWidthAndPrecision)
+{
+    const NumberCase cases[] = {
+        {"%u", 4294967295u, "4294967295"},
+        {"%lu", 4000000000u, "4000000000"},
+        {"%d", 0xFFFFFFFFu, "-1"},
+        {"%ld", 0x80000000u, "-2147483648"},
+        {"%i", 42, "42"},
+        {"%x", 0xBEEF, "beef"},
+        {"%X", 0xBEEF, "BEEF"},
+        {"%#x", 255, "0xff"},
+        {"%#X", 255, "0XFF"},
+        {"%5u", 42, "   42"},
+        {"%-5u|", 42, "42   |"},
+        {"%05d", (uint32_t)-42, "-0042"},
+        {"%08lX", 0xBEEF, "0000BEEF"},
+        {"%-05d|", 7, "7    |"},
+        {"%.3d", 5, "005"},
+        {"%5.3u", 5, "  005"},
+        {"%hu", 0x12345, "9029"},
+        {"%hd", 0xFFFF, "-1"},
+        {"%c", 'A', "A"},
+        {"%3c|", 'A', "  A|"},
+        {"%-3c|", 'A', "A  |"},
+    };
+    for (const NumberCase &c : cases)
+        EXPECT_EQ(c.expected, Formatted(64, c.format, c.value)) << c.format;
+}
+
+TEST(FmFormat, TextsAndOtherCharacters)
+{
+    EXPECT_EQ("[abc]", Formatted(64, "[%s]", "abc"));
+    EXPECT_EQ("[ab]", Formatted(64, "[%.2s]", "abc"));
+    EXPECT_EQ("[  abc]", Formatted(64, "[%5s]", "abc"));
+    EXPECT_EQ("[abc  ]", Formatted(64, "[%-5s]", "abc"));
+    EXPECT_EQ("[(null)]", Formatted(64, "[%s]", (const char *)nullptr));
+    EXPECT_EQ("[wide?]", Formatted(64, "[%S]", L"wide\u0100"));
+    EXPECT_EQ("[w]", Formatted(64, "[%lc]", (int)L'w'));
+    EXPECT_EQ("100% sure, q", Formatted(64, "100%% sure, %q"));
+    EXPECT_EQ("end", Formatted(64, "end%"));
+    EXPECT_EQ("", Formatted(64, nullptr));
+
+    /* A precision bounds the reading of a field that is not terminated. */
+    const char field[4] = {'a', 'b', 'c', 'd'};
+    EXPECT_EQ("abcd|", Formatted(64, "%.4s|", field));
+}
+
+TEST(FmFormat, OutputIsCutToTheSizeAndTerminated)
+{
+    std::string fill(511, 'a');
+    EXPECT_EQ(fill, Formatted(512, "%s", fill.c_str()));
+    EXPECT_EQ(fill, Formatted(512, "%s!", fill.c_str()));
+    EXPECT_EQ(fill, Formatted(512, (fill + "bc").c_str()));
+
+    EXPECT_EQ("abcdef-", Formatted(8, "%s-%u", "abcdef", 12345u));
+    EXPECT_EQ("1234567", Formatted(8, "%u", 1234567890u));
+    EXPECT_EQ("       ", Formatted(8, "%2000000000u", 1u));
+    EXPECT_EQ("0000000", Formatted(8, "%02000000000u", 1u));
+    EXPECT_EQ("", Formatted(1, "%s", "abc"));
+
+    char untouched[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(0, FmFormat(untouched, 0, "%s", "abc"));
+    EXPECT_EQ('x', untouched[0]);
+    EXPECT_EQ(0, FmFormat(nullptr, 8, "abc"));
+}
+
+TEST(FmCopyText, CutsAndAlwaysTerminates)
+{
+    char field[6];
+    FmCopyText(field, "abcdefgh");
+    EXPECT_STREQ("abcde", field);
+    FmCopyText(field, "abc");
+    EXPECT_STREQ("abc", field);
+    FmCopyText(field, nullptr);
+    EXPECT_STREQ("", field);
+
+    char untouched[2] = {'x', 'x'};
+    FmCopyText(untouched, "abc", 0);
+    EXPECT_EQ('x', untouched[0]);
+    FmCopyText(untouched, "abc", 1);
+    EXPECT_EQ(0, untouched[0]);
+    EXPECT_EQ('x', untouched[1]);
+}
+
+/* Windows bounds wsprintfA to its documented largest buffer, 1024 bytes
+ * with the terminator. */
+TEST(Wsprintf, WritesAtMost1024BytesWithTheTerminator)
+{
+    std::vector<char> buffer(1100, '#');
+    std::string format(1100, 'a');
+    wsprintfA(buffer.data(), format.c_str());
+    EXPECT_EQ(1023u, strlen(buffer.data()));
+    EXPECT_EQ('#', buffer[1024]);
+
+    char small[32];
+    EXPECT_EQ(21, wsprintfA(small, "%s:%lu:%d:%X", "name", 4000000000u, -5, 0xABu));
+    EXPECT_STREQ("name:4000000000:-5:AB", small);
+}
+
+TEST(Lstr, CopyNBoundsAndTerminates)
+{
+    const struct {
+        const char *source;
+        int size;
+        const char *expected;
+    } cases[] = {
+        {"abcdef", 4, "abc"},
+        {"ab", 4, "ab"},
+        {"abc", 1, ""},
+    };
+    for (const auto &c : cases) {
+        char buffer[8];
+        memset(buffer, 'z', sizeof buffer);
+        EXPECT_EQ(buffer, lstrcpynA(buffer, c.source, c.size));
+        EXPECT_STREQ(c.expected, buffer) << c.source << " " << c.size;
+        EXPECT_EQ('z', buffer[c.size]) << c.source << " " << c.size;
+    }
+    char untouched[2] = {'z', 'z'};
+    lstrcpynA(untouched, "abc", 0);
+    EXPECT_EQ('z', untouched[0]);
+}
+
+TEST(Lstr, LengthCopyAndCatenation)
+{
+    EXPECT_EQ(0, lstrlenA(nullptr));
+    EXPECT_EQ(3, lstrlenA("abc"));
+    char buffer[16];
+    EXPECT_EQ(buffer, lstrcpyA(buffer, "C:\\DIR"));
+    EXPECT_EQ(buffer, lstrcatA(buffer, "\\A.TXT"));
+    EXPECT_STREQ("C:\\DIR\\A.TXT", buffer);
+}
+
+TEST(Lstr, ComparisonsOrderLettersIgnoringCaseFirst)
+{
+    const struct {
+        const char *a;
+        const char *b;
+        int caseless;  /* sign of lstrcmpiA */
+        int withCase;  /* sign of lstrcmpA */
+    } cases[] = {
+        {"Hello", "hELLO", 0, 1},
+        {"abc", "abc", 0, 0},
+        {"a", "A", 0, -1},
+        {"abc", "ABD", -1, -1},
+        {"b", "A", 1, 1},
+        {"a", "B", -1, -1},
+        {"ab", "abc", -1, -1},
+        {"TXT", "txt", 0, 1},
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.caseless, sign(lstrcmpiA(c.a, c.b))) << c.a << " " << c.b;
+        EXPECT_EQ(c.withCase, sign(lstrcmpA(c.a, c.b))) << c.a << " " << c.b;
+        EXPECT_EQ(-c.caseless, sign(lstrcmpiA(c.b, c.a))) << c.b << " " << c.a;
+    }
+}
+
+TEST(CharUpper, UpperCasesAnsiLettersInPlace)
+{
+    char text[] = "abc.TXT 1\xe0\xe9\xfe\xf7\xdf\xff\x9a";
+    EXPECT_EQ(text, CharUpperA(text));
+    EXPECT_STREQ("ABC.TXT 1\xc0\xc9\xde\xf7\xdf\x9f\x8a", text);
+    /* A value below 0x10000 is one character, not an address. */
+    EXPECT_EQ((LPSTR)(uintptr_t)'B', CharUpperA((LPSTR)(uintptr_t)'b'));
+}
+
+} // namespace
