@@ -4,7 +4,8 @@
  * registered types; ConstructFilter builds the filter of a list of N types.
  * Both must grow linearly: with N = 1,000 and N = 16,000 measured in one
  * run, the ratio of the two times should stay at most 20 (16 times the
- * work). The summary after the table gives the ratios and the memory that
+ * work). The summary after the table gives the ratios, from CPU time so
+ * that other work on a shared machine does not count, and the memory that
  * one registered type and one list node take.
  */
 #include <benchmark/benchmark.h>
@@ -71,7 +72,8 @@ void BM_ConstructFilter(benchmark::State &state)
 BENCHMARK(BM_ApplyTypeMask)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConstructFilter)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond);
 
-/* Shows the usual table and keeps each run's time per iteration by name. */
+/* Shows the usual table and keeps each run's CPU time per iteration by
+ * name. */
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times;
@@ -79,7 +81,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            times[run.benchmark_name()] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -92,7 +94,7 @@ void PrintRatio(const RatioReporter &reporter, const char *name)
     if (s == reporter.times.end() || l == reporter.times.end() || s->second <= 0)
         return;
     double ratio = l->second / s->second;
-    std::printf("%s: time(%d) / time(%d) = %.1f (goal: at most %.0f) %s\n", name, largeN, smallN, ratio, ratioGoal,
+    std::printf("%s: CPU time(%d) / CPU time(%d) = %.1f (goal: at most %.0f) %s\n", name, largeN, smallN, ratio, ratioGoal,
                 ratio <= ratioGoal ? "ok" : "OVER");
 }
 

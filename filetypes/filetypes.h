@@ -80,6 +80,11 @@ char *GetFilterExt(const FileTypeEntry *record, char *output);
 uint32_t FilterIndexOfExtension(const StreamContext *ctx, const char *extension, int withAllFiles);
 char *ExtensionOfFilterIndex(const StreamContext *ctx, uint32_t index, int withAllFiles);
 
+/* The registered types and groups, newest first: FirstRegisteredType, then
+ * NextRegisteredType of the one before; null at the end. */
+FileTypeEntry *FirstRegisteredType(void);
+FileTypeEntry *NextRegisteredType(const FileTypeEntry *record);
+
 /* List helpers shared by the registry and the context lists. */
 TypeListNode *FindTypeNode(TypeListNode *head, uint16_t typeId);
 /* Takes node out of the list that starts at *head; the node is not freed. */

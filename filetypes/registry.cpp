@@ -29,6 +29,13 @@ namespace {
 
 std::array<FileTypeEntry *, 0x10000> typeIndex;
 
+/* True while the ids fall from the newest record to the oldest and none is
+ * 0: from an empty registry until a new record's id is 0 or not above the
+ * newest one's (after lastTypeId wraps, or is set by hand). While it holds,
+ * the registered records, newest first, are the typeIndex entries from the
+ * newest record's id down to 1, which are read without following the list. */
+bool idsFallFromNewest = true;
+
 bool IsRegistered(const FileTypeEntry *record)
 {
     return (record->flags & FT_UNREGISTERED) == 0;
@@ -119,6 +126,27 @@ void UnlinkTypeNode(TypeListNode **head, TypeListNode *node)
     node->prev = nullptr;
 }
 
+FileTypeEntry *FirstRegisteredType(void)
+{
+    if (!typeRegistry || IsRegistered(typeRegistry))
+        return typeRegistry;
+    return NextRegisteredType(typeRegistry);
+}
+
+FileTypeEntry *NextRegisteredType(const FileTypeEntry *record)
+{
+    if (idsFallFromNewest) {
+        for (uint32_t id = record->id; --id > 0;)
+            if (typeIndex[id])
+                return typeIndex[id];
+        return nullptr;
+    }
+    for (FileTypeEntry *r = record->next; r; r = r->next)
+        if (IsRegistered(r))
+            return r;
+    return nullptr;
+}
+
 FileTypeEntry *FindTypeById(uint16_t id)
 {
     return id == 0 ? nullptr : typeIndex[id];
@@ -166,6 +194,8 @@ uint16_t RegisterFileType(uint32_t flags, const char *extension, const char *des
         }
         lastTypeId = (uint16_t)(lastTypeId + 1);
         record->id = lastTypeId;
+        if (record->id == 0 || (typeRegistry && record->id <= typeRegistry->id))
+            idsFallFromNewest = false;
         record->next = typeRegistry;
         typeRegistry = record;
     }
@@ -253,6 +283,7 @@ void FreeTypeRegistry(void)
     }
     typeRegistry = nullptr;
     typeIndex.fill(nullptr);
+    idsFallFromNewest = true;
 }
 
 void ResetTypeRegistryForTest(void)

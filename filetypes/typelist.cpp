@@ -49,12 +49,10 @@ void RemoveContextNode(StreamContext *ctx, TypeListNode *node)
     Mem_Free("DeleteTypeFromContext", node);
 }
 
-/* Whether ApplyTypeMask takes the record: registered, and its flags differ
- * from typeMatch in a bit that typeMask selects. */
+/* Whether ApplyTypeMask takes a registered record: its flags differ from
+ * typeMatch in a bit that typeMask selects. */
 bool MaskSelects(const StreamContext *ctx, const FileTypeEntry *record)
 {
-    if (record->flags & FT_UNREGISTERED)
-        return false;
     return ((ctx->typeMatch ^ record->flags) & (uint32_t)ctx->typeMask) != 0;
 }
 
@@ -90,7 +88,7 @@ int ApplyTypeMask(StreamContext *ctx, int remove)
     TypeIdSet ids;
     if (remove) {
         /* Every node whose id a selected record has goes. */
-        for (const FileTypeEntry *r = typeRegistry; r; r = r->next)
+        for (const FileTypeEntry *r = FirstRegisteredType(); r; r = NextRegisteredType(r))
             if (MaskSelects(ctx, r))
                 ids.set(r->id);
         TypeListNode *node = ctx->typeList;
@@ -108,7 +106,7 @@ int ApplyTypeMask(StreamContext *ctx, int remove)
         ids.set(node->typeId);
         tail = node;
     }
-    for (const FileTypeEntry *r = typeRegistry; r; r = r->next) {
+    for (const FileTypeEntry *r = FirstRegisteredType(); r; r = NextRegisteredType(r)) {
         if (!MaskSelects(ctx, r) || ids.test(r->id))
             continue;
         if (TypeListNode *node = AppendContextNode(ctx, tail, r->id)) {
