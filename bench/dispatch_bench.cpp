@@ -48,36 +48,26 @@ void BM_BareIndirectCall(benchmark::State &state)
     }
 }
 
-void BM_Atom31OneStream(benchmark::State &state)
+/* Atom 31 through the registered handler, cycling over the first `streams`
+ * open streams: 1 keeps hitting the lookup cache, 64 misses it every time. */
+void BM_Atom31(benchmark::State &state)
 {
     StartTool();
     HostHandlerProc handler = StandIn_FindHandler(HOST_KIND_ATOM, 8);
+    const uint32_t mask = (uint32_t)state.range(0) - 1; /* a power of two */
     AtomRecord rec{0, nullptr, 0, 1, 0, 7};
     uint32_t status;
+    uint32_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(handler(31, &status, 0, &rec));
-        benchmark::ClobberMemory();
-    }
-}
-
-void BM_Atom31RoundRobin64(benchmark::State &state)
-{
-    StartTool();
-    HostHandlerProc handler = StandIn_FindHandler(HOST_KIND_ATOM, 8);
-    AtomRecord rec{0, nullptr, 0, 1, 0, 7};
-    uint32_t status;
-    uint32_t stream = 0;
-    for (auto _ : state) {
-        rec.stream = stream + 1;
-        stream = (stream + 1) & (CONTEXT_SLOTS - 1);
+        rec.stream = next + 1;
+        next = (next + 1) & mask;
         benchmark::DoNotOptimize(handler(31, &status, 0, &rec));
         benchmark::ClobberMemory();
     }
 }
 
 BENCHMARK(BM_BareIndirectCall);
-BENCHMARK(BM_Atom31OneStream);
-BENCHMARK(BM_Atom31RoundRobin64);
+BENCHMARK(BM_Atom31)->ArgName("streams")->Arg(1)->Arg(CONTEXT_SLOTS);
 
 } // namespace
 
@@ -88,8 +78,8 @@ int main(int argc, char **argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("one stream vs bare call", "BM_Atom31OneStream", "BM_BareIndirectCall", 3);
-    reporter.PrintRatio("round-robin vs one stream", "BM_Atom31RoundRobin64", "BM_Atom31OneStream", 4);
+    reporter.PrintRatio("one stream vs bare call", "BM_Atom31/streams:1", "BM_BareIndirectCall", 3);
+    reporter.PrintRatio("round-robin vs one stream", "BM_Atom31/streams:64", "BM_Atom31/streams:1", 4);
     benchmark::Shutdown();
     return 0;
 }

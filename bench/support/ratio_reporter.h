@@ -1,7 +1,8 @@
 /*
  * ratio_reporter.h: a console reporter that also keeps each benchmark's
- * time per iteration by name, so that a program can print the ratios it
- * promises, measured in the same run.
+ * CPU time per iteration by name, so that a program can print the ratios it
+ * promises, measured in the same run. CPU time rather than wall time: the
+ * ratios then hold while other work shares the machine.
  */
 #ifndef FM_BENCH_RATIO_REPORTER_H
 #define FM_BENCH_RATIO_REPORTER_H
@@ -20,7 +21,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            times[run.benchmark_name()] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 
