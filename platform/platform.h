@@ -17,6 +17,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #ifdef _WIN32
 
@@ -245,7 +246,6 @@ int PlatformRename(const char *from, const char *to);
  * through this name: it is the runtime's own rename on Windows and
  * PlatformRename natively. Nonzero on failure, with errno set. */
 #ifdef _WIN32
-#include <cstdio>
 inline int FmRename(const char *from, const char *to) { return rename(from, to); }
 #else
 inline int FmRename(const char *from, const char *to) { return PlatformRename(from, to); }

@@ -290,6 +290,17 @@ TEST_F(PlatformFiles, DriveRelativeGoesToTheRootOfAnotherDrive)
     PlatformSetDrive('D', nullptr);
 }
 
+TEST_F(PlatformFiles, AFullPathLongerThanMaxPathIsRefused)
+{
+    std::string deep = "C:\\" + std::string(200, 'd');
+    PlatformSetCurrentDirectory(deep.c_str());
+    OFSTRUCT of{};
+    EXPECT_EQ(HFILE_ERROR, OpenFile(std::string(60, 'f').c_str(), &of, OF_CREATE));
+    EXPECT_EQ(ERROR_FILENAME_EXCED_RANGE, of.nErrCode);
+    EXPECT_EQ(HFILE_ERROR, _lopen(("C:\\" + std::string(MAX_PATH, 'f')).c_str(), OF_READ));
+    EXPECT_EQ((DWORD)ERROR_FILENAME_EXCED_RANGE, GetLastError());
+}
+
 #endif /* _WIN32 */
 
 /* ---- OpenFile ---- */

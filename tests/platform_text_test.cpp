@@ -192,7 +192,7 @@ TEST(Lstr, ComparisonsOrderLettersIgnoringCaseFirst)
     }
 }
 
-TEST(CharUpper, UpperCasesAnsiLettersInPlace)
+TEST(AnsiUpperCase, UpperCasesAnsiLettersInPlace)
 {
     char text[] = "abc.TXT 1\xe0\xe9\xfe\xf7\xdf\xff\x9a";
     EXPECT_EQ(text, CharUpperA(text));

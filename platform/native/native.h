@@ -5,6 +5,10 @@
  * message box behind MessageBoxA.
  *
  * Not for the tool: the tool includes platform/platform.h only.
+ *
+ * Like the tool, the native layer runs on one thread at a time: the drive
+ * table, the current directory, the open handles and searches are
+ * process-wide and unlocked. Only the last error is kept per thread.
  */
 #ifndef FM_PLATFORM_NATIVE_H
 #define FM_PLATFORM_NATIVE_H

@@ -192,6 +192,8 @@ DWORD NativeParse(const char *path, WinPath &out, unsigned flags)
             break;
     }
     full.trailingSeparator = *rest != 0 && IsSeparator(path[length - 1]);
+    if (NativeWinText(full).size() >= MAX_PATH)
+        return ERROR_FILENAME_EXCED_RANGE; /* a relative path made too long */
     out = std::move(full);
     return ERROR_SUCCESS;
 }
