@@ -11,11 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "client/standin.h"
 #include "filetypes/filetypes.h"
+#include "support/ratio_reporter.h"
 
 namespace {
 
@@ -72,30 +72,15 @@ void BM_ConstructFilter(benchmark::State &state)
 BENCHMARK(BM_ApplyTypeMask)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ConstructFilter)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond);
 
-/* Shows the usual table and keeps each run's CPU time per iteration by
- * name. */
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+/* "BM_Name/N" for the run of a benchmark with argument N. */
+std::string RunName(const char *name, int n)
+{
+    return std::string(name) + "/" + std::to_string(n);
+}
 
 void PrintRatio(const RatioReporter &reporter, const char *name)
 {
-    std::string small = std::string(name) + "/" + std::to_string(smallN);
-    std::string large = std::string(name) + "/" + std::to_string(largeN);
-    auto s = reporter.times.find(small), l = reporter.times.find(large);
-    if (s == reporter.times.end() || l == reporter.times.end() || s->second <= 0)
-        return;
-    double ratio = l->second / s->second;
-    std::printf("%s: CPU time(%d) / CPU time(%d) = %.1f (goal: at most %.0f) %s\n", name, largeN, smallN, ratio, ratioGoal,
-                ratio <= ratioGoal ? "ok" : "OVER");
+    reporter.PrintRatio(name, RunName(name, largeN), RunName(name, smallN), ratioGoal);
 }
 
 } // namespace

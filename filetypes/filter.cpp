@@ -29,18 +29,14 @@ constexpr size_t groupPatternLimit = 248;
 
 constexpr uint32_t filterFirstSize = 512;
 
-/* The filter block grows in whole steps of 512 bytes: one step at a time up
- * to 2048 bytes, then by about half its size, so that a long list costs
- * few reallocations and copies each byte a bounded number of times. One
- * step always leaves room for a pair: a description takes at most 64 bytes
- * and a pattern at most FILTER_PATTERN_SIZE. */
+/* The filter block grows in steps of 512 bytes, so that a short list needs
+ * a single allocation. One step always leaves room for a pair: a
+ * description takes at most 64 bytes and a pattern at most
+ * FILTER_PATTERN_SIZE. */
 constexpr uint32_t NextFilterCapacity(uint32_t capacity)
 {
-    uint32_t step = (capacity / 2) & ~511u;
-    return capacity + (step > 512 ? step : 512);
+    return capacity + 512;
 }
-static_assert(NextFilterCapacity(512) == 1024 && NextFilterCapacity(1024) == 1536 &&
-              NextFilterCapacity(1536) == 2048 && NextFilterCapacity(2048) == 3072);
 static_assert(sizeof(FileTypeEntry::description) + FILTER_PATTERN_SIZE < 512);
 
 /* The registered record of a listed node, or null (logged). */
