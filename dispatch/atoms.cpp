@@ -149,11 +149,7 @@ void AtomRemoveMaskedTypes(AtomCall &c)
 /* 11: register a group (non-zero number) or a type from the context. */
 void AtomRegisterType(AtomCall &c)
 {
-    StreamContext *ctx = c.ctx;
-    if (c.Number() != 0)
-        ctx->groupId = RegisterFileType(ctx->typeFlags | FT_GROUP, nullptr, ctx->typeDescription);
-    else
-        ctx->typeId = RegisterFileType(ctx->typeFlags, ctx->extension, ctx->typeDescription);
+    RegisterContextType(c.ctx, c.Number() != 0);
 }
 
 /* 12: unregister a type or group. */

@@ -14,6 +14,7 @@
 
 #include "dialogs/dialogs.h"
 #include "fileops/fileops.h"
+#include "filetypes/filetypes.h"
 #include "shell/shell.h"
 
 namespace {
@@ -122,6 +123,105 @@ FMVALUE MsgShowResult(MsgCall &c)
     return c.ctx->resultCode;
 }
 
+/* id or X: the low 16 bits of argument 1 when it was passed, else the
+ * context's field. */
+uint16_t IdOr(const MsgCall &c, uint16_t field)
+{
+    return c.count > 1 ? FmLow16(c.Arg(1)) : field;
+}
+
+/* 7, 8: a type into or out of the context's list. */
+FMVALUE MsgAddType(MsgCall &c)
+{
+    AddTypeToContext(c.ctx, IdOr(c, c.ctx->typeId));
+    return 0;
+}
+
+FMVALUE MsgDeleteType(MsgCall &c)
+{
+    DeleteTypeFromContext(c.ctx, IdOr(c, c.ctx->typeId));
+    return 0;
+}
+
+/* 9, 10: the registry's types that the mask selects, added or removed. */
+FMVALUE MsgAddMaskedTypes(MsgCall &c)
+{
+    ApplyTypeMask(c.ctx, 0);
+    return 0;
+}
+
+FMVALUE MsgRemoveMaskedTypes(MsgCall &c)
+{
+    ApplyTypeMask(c.ctx, 1);
+    return 0;
+}
+
+/* 11: register a group (argument 1's low 16 bits not 0) or a type. */
+FMVALUE MsgRegisterType(MsgCall &c)
+{
+    RegisterContextType(c.ctx, FmLow16(c.Arg(1)) != 0);
+    return 0;
+}
+
+/* 12, 14, 15: unregister; add to and delete from the current group. */
+FMVALUE MsgUnregisterType(MsgCall &c)
+{
+    UnregisterFileType(IdOr(c, c.ctx->typeId));
+    return 0;
+}
+
+FMVALUE MsgAddToGroup(MsgCall &c)
+{
+    AddTypeToGroup(c.ctx->groupId, IdOr(c, c.ctx->typeId));
+    return 0;
+}
+
+FMVALUE MsgDeleteFromGroup(MsgCall &c)
+{
+    DeleteTypeFromGroup(c.ctx->groupId, IdOr(c, c.ctx->typeId));
+    return 0;
+}
+
+/* 16: select the type of a text's extension; none: the context's own. */
+FMVALUE MsgSelectTypeByExtension(MsgCall &c)
+{
+    SelectTypeByExtension(c.ctx, FmPtr<const char>(c.Operand()));
+    return 0;
+}
+
+/* 38: unregister every type of the context's list. */
+FMVALUE MsgUnregisterContextTypes(MsgCall &c)
+{
+    UnregisterContextTypes(c.ctx);
+    return 0;
+}
+
+/* 66: register with flags, extension and description from the arguments. */
+FMVALUE MsgRegisterFileType(MsgCall &c)
+{
+    return RegisterFileType(FmU32(c.Arg(0)), FmPtr<const char>(c.Arg(1)), FmPtr<const char>(c.Arg(2)));
+}
+
+/* 67: unregister by id: 1, or 0 when nothing has the id. */
+FMVALUE MsgUnregisterFileType(MsgCall &c)
+{
+    return UnregisterFileType(FmLow16(c.Arg(0)));
+}
+
+/* 69: the id of the plain type with an extension; 0 for none. */
+FMVALUE MsgFindTypeByExtension(MsgCall &c)
+{
+    const FileTypeEntry *record = FindTypeByExtension(FmPtr<const char>(c.Arg(0)));
+    return record ? record->id : 0;
+}
+
+/* 70: the address of a type's extension text; 0 for none. */
+FMVALUE MsgExtensionOfType(MsgCall &c)
+{
+    FileTypeEntry *record = FindTypeById(FmLow16(c.Arg(0)));
+    return record ? FmAddr(record->extension) : 0;
+}
+
 FMVALUE MsgNothing(MsgCall &)
 {
     return 0;
@@ -147,7 +247,21 @@ constexpr MsgRow msgRows[] = {
     {4, MsgGetItem},
     {5, MsgSendEvent},
     {6, MsgShowResult},
+    {7, MsgAddType},
+    {8, MsgDeleteType},
+    {9, MsgAddMaskedTypes},
+    {10, MsgRemoveMaskedTypes},
+    {11, MsgRegisterType},
+    {12, MsgUnregisterType},
+    {14, MsgAddToGroup},
+    {15, MsgDeleteFromGroup},
+    {16, MsgSelectTypeByExtension},
     {31, MsgNothing},
+    {38, MsgUnregisterContextTypes},
+    {66, MsgRegisterFileType},
+    {67, MsgUnregisterFileType},
+    {69, MsgFindTypeByExtension},
+    {70, MsgExtensionOfType},
 };
 
 constexpr size_t MSG_LIMIT = 72; /* messages 0 to 71 */

@@ -62,6 +62,10 @@ FileTypeEntry *FindTypeById(uint16_t id);
 FileTypeEntry *FindTypeByExtension(const char *extension);
 TypeListNode *FindGroupMember(const FileTypeEntry *group, uint16_t typeId);
 int UnregisterContextTypes(const StreamContext *ctx);
+/* Atom and message 11: registers a group (asGroup) from the context's
+ * typeFlags plus FT_GROUP and typeDescription into groupId, or a type from
+ * typeFlags, extension and typeDescription into typeId (0 when refused). */
+void RegisterContextType(StreamContext *ctx, bool asGroup);
 void FreeTypeRegistry(void);
 
 /* A context's list of types, in the order of addition. */

@@ -263,6 +263,14 @@ int DeleteTypeFromGroup(uint16_t groupId, uint16_t typeId)
     return 1;
 }
 
+void RegisterContextType(StreamContext *ctx, bool asGroup)
+{
+    if (asGroup)
+        ctx->groupId = RegisterFileType(ctx->typeFlags | FT_GROUP, nullptr, ctx->typeDescription);
+    else
+        ctx->typeId = RegisterFileType(ctx->typeFlags, ctx->extension, ctx->typeDescription);
+}
+
 int UnregisterContextTypes(const StreamContext *ctx)
 {
     for (const TypeListNode *node = ctx->typeList; node; node = node->next)
