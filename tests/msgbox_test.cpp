@@ -213,7 +213,13 @@ DWORD WINAPI PressOk(LPVOID param)
             Sleep(20);
     }
     if (p->box) {
-        GetDlgItemTextA(p->box, 0xFFFF, p->text, sizeof p->text); /* the box's static text */
+        /* The box's window exists before its controls do: wait for the
+         * static text to be there before reading it and pressing OK. */
+        for (int tries = 0; tries < 500 && !p->done; tries++) {
+            if (GetDlgItemTextA(p->box, 0xFFFF, p->text, sizeof p->text) > 0)
+                break;
+            Sleep(10);
+        }
         PostMessageA(p->box, WM_COMMAND, IDOK, 0);
     }
     return 0;
