@@ -185,17 +185,17 @@ int main(int argc, char **argv)
         if (a == "--interactive") {
             interactive = true;
         } else if (a == "--drive" && i + 1 < argc) {
-            std::string spec = argv[++i];
-            if (spec.size() < 3 || spec[1] != '=' || !isalpha((unsigned char)spec[0]))
+            std::string mapping = argv[++i];
+            if (mapping.size() < 3 || mapping[1] != '=' || !isalpha((unsigned char)mapping[0]))
                 return Usage();
 #ifdef _WIN32
-            std::string device = std::string(1, spec[0]) + ":";
-            if (!DefineDosDeviceA(0, device.c_str(), spec.c_str() + 2)) {
+            std::string device = std::string(1, mapping[0]) + ":";
+            if (!DefineDosDeviceA(0, device.c_str(), mapping.c_str() + 2)) {
                 fprintf(stderr, "fmclient: cannot map drive %s\n", device.c_str());
                 return 2;
             }
 #else
-            PlatformSetDrive(spec[0], spec.c_str() + 2);
+            PlatformSetDrive(mapping[0], mapping.c_str() + 2);
 #endif
         } else if (a == "--appdir" && i + 1 < argc) {
             appDir = argv[++i];

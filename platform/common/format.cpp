@@ -47,7 +47,7 @@ struct FormatSink {
     }
 };
 
-/* One conversion specification. */
+/* One conversion: its flags, width, precision and letter. */
 struct FormatSpec {
     bool leftAlign = false;
     bool hexPrefix = false;
@@ -73,14 +73,14 @@ int ReadField(const char *&p)
 
 /* Writes `length` characters produced by `at(i)`, padded to the width. */
 template <class CharAt>
-void PutPadded(FormatSink &sink, const FormatSpec &spec, int length, CharAt at)
+void PutPadded(FormatSink &sink, const FormatSpec &conv, int length, CharAt at)
 {
-    int pad = spec.width - length;
-    if (!spec.leftAlign)
+    int pad = conv.width - length;
+    if (!conv.leftAlign)
         sink.Repeat(' ', pad);
     for (int i = 0; i < length && !sink.Full(); i++)
         sink.Put(at(i));
-    if (spec.leftAlign)
+    if (conv.leftAlign)
         sink.Repeat(' ', pad);
 }
 
@@ -95,7 +95,7 @@ int BoundedLength(const T *text, int precision)
     return length;
 }
 
-void PutNumber(FormatSink &sink, const FormatSpec &spec, uint32_t magnitude, bool negative, unsigned base,
+void PutNumber(FormatSink &sink, const FormatSpec &conv, uint32_t magnitude, bool negative, unsigned base,
                bool upper)
 {
     const char *digitSet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -110,25 +110,25 @@ void PutNumber(FormatSink &sink, const FormatSpec &spec, uint32_t magnitude, boo
     int prefixLength = 0;
     if (negative)
         prefix[prefixLength++] = '-';
-    else if (spec.hexPrefix && base == 16) {
+    else if (conv.hexPrefix && base == 16) {
         prefix[prefixLength++] = '0';
         prefix[prefixLength++] = upper ? 'X' : 'x';
     }
 
-    int zeros = spec.precision > count ? spec.precision - count : 0;
-    if (spec.zeroPad && !spec.leftAlign && spec.width > prefixLength + zeros + count)
-        zeros = spec.width - prefixLength - count;
+    int zeros = conv.precision > count ? conv.precision - count : 0;
+    if (conv.zeroPad && !conv.leftAlign && conv.width > prefixLength + zeros + count)
+        zeros = conv.width - prefixLength - count;
     int length = prefixLength + zeros + count;
 
-    if (!spec.leftAlign)
-        sink.Repeat(' ', spec.width - length);
+    if (!conv.leftAlign)
+        sink.Repeat(' ', conv.width - length);
     for (int i = 0; i < prefixLength; i++)
         sink.Put(prefix[i]);
     sink.Repeat('0', zeros);
     while (count > 0)
         sink.Put(digits[--count]);
-    if (spec.leftAlign)
-        sink.Repeat(' ', spec.width - length);
+    if (conv.leftAlign)
+        sink.Repeat(' ', conv.width - length);
 }
 
 } // namespace
@@ -147,67 +147,67 @@ int FmFormatV(char *out, int size, const char *format, va_list args)
             continue;
         }
         p++;
-        FormatSpec spec;
+        FormatSpec conv;
         for (;; p++) {
             if (*p == '-')
-                spec.leftAlign = true;
+                conv.leftAlign = true;
             else if (*p == '#')
-                spec.hexPrefix = true;
+                conv.hexPrefix = true;
             else if (*p == '0')
-                spec.zeroPad = true;
+                conv.zeroPad = true;
             else
                 break;
         }
-        spec.width = ReadField(p);
+        conv.width = ReadField(p);
         if (*p == '.') {
             p++;
-            spec.precision = ReadField(p);
+            conv.precision = ReadField(p);
         }
         if (*p == 'l' || *p == 'h' || *p == 'w')
-            spec.sizePrefix = *p++;
+            conv.sizePrefix = *p++;
         if (*p == 0)
             break;
 
-        bool wide = spec.sizePrefix == 'l' || spec.sizePrefix == 'w';
+        bool wide = conv.sizePrefix == 'l' || conv.sizePrefix == 'w';
         switch (*p) {
         case 'c':
         case 'C': {
             unsigned value = (unsigned)va_arg(args, int);
-            char c = (wide || *p == 'C') && spec.sizePrefix != 'h' ? NarrowChar(value) : (char)value;
-            PutPadded(sink, spec, 1, [c](int) { return c; });
+            char c = (wide || *p == 'C') && conv.sizePrefix != 'h' ? NarrowChar(value) : (char)value;
+            PutPadded(sink, conv, 1, [c](int) { return c; });
             break;
         }
         case 's':
         case 'S':
-            if ((wide || *p == 'S') && spec.sizePrefix != 'h') {
+            if ((wide || *p == 'S') && conv.sizePrefix != 'h') {
                 const wchar_t *text = va_arg(args, const wchar_t *);
                 if (text == nullptr)
                     text = L"(null)";
-                PutPadded(sink, spec, BoundedLength(text, spec.precision),
+                PutPadded(sink, conv, BoundedLength(text, conv.precision),
                           [text](int i) { return NarrowChar((unsigned)text[i]); });
             } else {
                 const char *text = va_arg(args, const char *);
                 if (text == nullptr)
                     text = "(null)";
-                PutPadded(sink, spec, BoundedLength(text, spec.precision), [text](int i) { return text[i]; });
+                PutPadded(sink, conv, BoundedLength(text, conv.precision), [text](int i) { return text[i]; });
             }
             break;
         case 'd':
         case 'i': {
             int32_t value = (int32_t)va_arg(args, int);
-            if (spec.sizePrefix == 'h')
+            if (conv.sizePrefix == 'h')
                 value = (int16_t)value;
             uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
-            PutNumber(sink, spec, magnitude, value < 0, 10, false);
+            PutNumber(sink, conv, magnitude, value < 0, 10, false);
             break;
         }
         case 'u':
         case 'x':
         case 'X': {
             uint32_t value = (uint32_t)va_arg(args, unsigned);
-            if (spec.sizePrefix == 'h')
+            if (conv.sizePrefix == 'h')
                 value = (uint16_t)value;
-            PutNumber(sink, spec, value, false, *p == 'u' ? 10 : 16, *p == 'X');
+            PutNumber(sink, conv, value, false, *p == 'u' ? 10 : 16, *p == 'X');
             break;
         }
         default:
