@@ -37,24 +37,12 @@ void StartTool()
     started = true;
 }
 
-void BM_BareIndirectCall(benchmark::State &state)
+/* Atom 31 through a handler, cycling over the first `streams` open streams
+ * (a power of two): with 1 the tool's lookup cache always hits, with 64 it
+ * always misses. The baseline runs the very same loop. */
+void RunAtom31(benchmark::State &state, HostHandlerProc handler)
 {
-    AtomRecord rec{0, nullptr, 0, 1, 0, 7};
-    uint32_t status;
-    HostHandlerProc handler = bareHandler;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(handler(31, &status, 0, &rec));
-        benchmark::ClobberMemory();
-    }
-}
-
-/* Atom 31 through the registered handler, cycling over the first `streams`
- * open streams: 1 keeps hitting the lookup cache, 64 misses it every time. */
-void BM_Atom31(benchmark::State &state)
-{
-    StartTool();
-    HostHandlerProc handler = StandIn_FindHandler(HOST_KIND_ATOM, 8);
-    const uint32_t mask = (uint32_t)state.range(0) - 1; /* a power of two */
+    const uint32_t mask = (uint32_t)state.range(0) - 1;
     AtomRecord rec{0, nullptr, 0, 1, 0, 7};
     uint32_t status;
     uint32_t next = 0;
@@ -66,19 +54,28 @@ void BM_Atom31(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_BareIndirectCall);
-BENCHMARK(BM_Atom31)->ArgName("streams")->Arg(1)->Arg(CONTEXT_SLOTS);
+void BM_BareIndirectCall(benchmark::State &state)
+{
+    RunAtom31(state, bareHandler);
+}
+
+void BM_Atom31(benchmark::State &state)
+{
+    StartTool();
+    RunAtom31(state, StandIn_FindHandler(HOST_KIND_ATOM, 8));
+}
+
+BENCHMARK(BM_BareIndirectCall)->Arg(1)->Repetitions(5);
+BENCHMARK(BM_Atom31)->ArgName("streams")->Arg(1)->Arg(CONTEXT_SLOTS)->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("one stream vs bare call", "BM_Atom31/streams:1", "BM_BareIndirectCall", 3);
+    if (!RunBenchmarks(argc, argv, reporter))
+        return 1;
+    reporter.PrintRatio("one stream vs bare call", "BM_Atom31/streams:1", "BM_BareIndirectCall/1", 3);
     reporter.PrintRatio("round-robin vs one stream", "BM_Atom31/streams:64", "BM_Atom31/streams:1", 4);
     benchmark::Shutdown();
     return 0;

@@ -69,8 +69,8 @@ void BM_ConstructFilter(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-BENCHMARK(BM_ApplyTypeMask)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ConstructFilter)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyTypeMask)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond)->Repetitions(3);
+BENCHMARK(BM_ConstructFilter)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
 /* "BM_Name/N" for the run of a benchmark with argument N. */
 std::string RunName(const char *name, int n)
@@ -87,11 +87,9 @@ void PrintRatio(const RatioReporter &reporter, const char *name)
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!RunBenchmarks(argc, argv, reporter))
+        return 1;
     PrintRatio(reporter, "BM_ApplyTypeMask");
     PrintRatio(reporter, "BM_ConstructFilter");
     std::printf("memory: %zu bytes per registered type (FileTypeEntry), %zu bytes per list node "

@@ -34,24 +34,25 @@ namespace {
 
 /* One atom being carried out. */
 struct AtomCall {
-    StreamContext *ctx;  /* the context at the end of the chain; null only
-                            for atom 0 without data */
-    uint32_t stream;     /* the atom's own stream */
-    FMVALUE atom;        /* the whole 32-bit atom argument */
-    const uint8_t *data;
-    uint16_t length;     /* low 16 bits of dataLength */
-    FMVALUE value;       /* starts as defaultResult */
+    StreamContext *ctx;    /* the context at the end of the chain; null only
+                              for atom 0 without data */
+    const AtomRecord *rec; /* the client's record of the atom */
+    FMVALUE atom;          /* the whole 32-bit atom argument */
+    FMVALUE value;         /* starts as defaultResult */
     uint32_t *status;
 
-    bool HasData() const { return length != 0; }
+    uint32_t Stream() const { return rec->stream; } /* the atom's own stream */
+    const uint8_t *Data() const { return rec->data; }
+    uint16_t Length() const { return FmLow16(rec->dataLength); }
+    bool HasData() const { return Length() != 0; }
     /* The operand read as a number; 0 without data. */
-    uint32_t Number() const { return DecodeAtomInt(data, 0, length); }
+    uint32_t Number() const { return DecodeAtomInt(Data(), 0, Length()); }
     /* The number when there is data, else the fallback. */
     uint32_t NumberOr(uint32_t fallback) const { return HasData() ? Number() : fallback; }
     /* A text operand; null without data. */
-    const char *Text() const { return HasData() ? reinterpret_cast<const char *>(data) : nullptr; }
+    const char *Text() const { return HasData() ? reinterpret_cast<const char *>(Data()) : nullptr; }
     /* The data address taken as a text even without data. */
-    const char *TextAlways() const { return reinterpret_cast<const char *>(data); }
+    const char *TextAlways() const { return reinterpret_cast<const char *>(Data()); }
 };
 
 typedef void (*AtomOp)(AtomCall &call);
@@ -60,7 +61,7 @@ typedef void (*AtomOp)(AtomCall &call);
 void AtomOpen(AtomCall &c)
 {
     if (!c.HasData()) {
-        OpenContext(c.stream);
+        OpenContext(c.Stream());
         return;
     }
     uint32_t forward = c.Number();
@@ -73,7 +74,7 @@ void AtomOpen(AtomCall &c)
 /* 1: close the operand's stream, or record the close while deferred. */
 void AtomClose(AtomCall &c)
 {
-    uint32_t target = c.NumberOr(c.stream);
+    uint32_t target = c.NumberOr(c.Stream());
     if (deferredCloseMode != 0)
         deferredCloseStream = target;
     else
@@ -89,7 +90,7 @@ void AtomSelectItem(AtomCall &c)
 /* 3: set the chosen item from the raw data. */
 void AtomSetItem(AtomCall &c)
 {
-    SetContextItem(c.ctx, (uint16_t)c.ctx->currentItem, FmAddr(c.data), c.length);
+    SetContextItem(c.ctx, (uint16_t)c.ctx->currentItem, FmAddr(c.Data()), c.Length());
 }
 
 /* 4: read an item; a text item answers the address of itemBuffer. */
@@ -111,7 +112,7 @@ void AtomCheckResult(AtomCall &c)
     if (CheckResult(FmLow16(c.Number()), c.ctx) == 1) {
         c.value = c.ctx->resultCode;
         *c.status = ATOM_FAILED;
-        CloseContext(c.stream);
+        CloseContext(c.Stream());
     }
 }
 
@@ -233,32 +234,40 @@ constexpr std::array<AtomOp, ATOM_LIMIT> MakeAtomTable()
 
 constexpr std::array<AtomOp, ATOM_LIMIT> atomTable = MakeAtomTable();
 
+/* A stream without a context at the end of its chain: status 2, value 0. */
+[[gnu::cold, gnu::noinline]] FMVALUE NoContext(const AtomRecord *rec, uint32_t *status)
+{
+    ReportError("No context for stream: %lu", rec->stream);
+    *status = ATOM_FAILED;
+    return 0;
+}
+
 } // namespace
 
 FMVALUE ToolAtomHandler(FMVALUE atom, uint32_t *status, FMVALUE, void *record)
 {
     const AtomRecord *rec = static_cast<const AtomRecord *>(record);
-    *status = ATOM_DONE;
-    AtomCall call{nullptr, rec->stream, atom, rec->data, FmLow16(rec->dataLength), rec->defaultResult, status};
     uint16_t number = FmLow16(atom);
+    StreamContext *ctx = nullptr;
 
-    if (number != 0 || call.HasData()) {
-        StreamContext *ctx = GetContext(call.stream);
+    /* Every atom but atom 0 without data works in a context: the stream's,
+     * or the one at the end of its forwarding chain. */
+    if (number != 0 || FmLow16(rec->dataLength) != 0) {
+        ctx = GetContext(rec->stream);
         if (ctx)
             ctx = ResolveForward(ctx);
-        if (!ctx) {
-            ReportError("No context for stream: %lu", call.stream);
-            *status = ATOM_FAILED;
-            return 0;
-        }
-        call.ctx = ctx;
+        if (!ctx)
+            return NoContext(rec, status);
     }
 
     AtomOp op = number < ATOM_LIMIT ? atomTable[number] : nullptr;
     if (!op) {
         *status = ATOM_NOT_HANDLED;
-        return call.value;
+        return rec->defaultResult;
     }
+    /* Set before the row runs: atom 6 may answer status 2. */
+    *status = ATOM_DONE;
+    AtomCall call{ctx, rec, atom, rec->defaultResult, status};
     op(call);
     return call.value;
 }
