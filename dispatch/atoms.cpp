@@ -32,167 +32,187 @@ uint32_t DecodeAtomInt(const void *data, FMVALUE offset, FMVALUE length)
 
 namespace {
 
-/* One atom being carried out. */
-struct AtomCall {
-    StreamContext *ctx;    /* the context at the end of the chain; null only
-                              for atom 0 without data */
-    const AtomRecord *rec; /* the client's record of the atom */
-    FMVALUE atom;          /* the whole 32-bit atom argument */
-    FMVALUE value;         /* starts as defaultResult */
-    uint32_t *status;
+/* The atom's data, read the way its row says. */
+struct Operand {
+    const AtomRecord *rec;
 
-    uint32_t Stream() const { return rec->stream; } /* the atom's own stream */
     const uint8_t *Data() const { return rec->data; }
     uint16_t Length() const { return FmLow16(rec->dataLength); }
     bool HasData() const { return Length() != 0; }
-    /* The operand read as a number; 0 without data. */
+    /* The data read as a number; 0 without data. */
     uint32_t Number() const { return DecodeAtomInt(Data(), 0, Length()); }
     /* The number when there is data, else the fallback. */
     uint32_t NumberOr(uint32_t fallback) const { return HasData() ? Number() : fallback; }
-    /* A text operand; null without data. */
+    /* A text; null without data. */
     const char *Text() const { return HasData() ? reinterpret_cast<const char *>(Data()) : nullptr; }
     /* The data address taken as a text even without data. */
     const char *TextAlways() const { return reinterpret_cast<const char *>(Data()); }
 };
 
-typedef void (*AtomOp)(AtomCall &call);
+/* A row: the context at the end of the chain (null only for atom 0 without
+ * data), the client's record, the whole 32-bit atom argument and the
+ * status, already 1. It answers the atom's value: defaultResult unless the
+ * row has a value of its own. Rows take these four values as arguments, so
+ * that the handler passes the atom on to its row without a frame of its
+ * own. */
+typedef FMVALUE (*AtomOp)(StreamContext *ctx, const AtomRecord *rec, FMVALUE atom, uint32_t *status);
 
 /* 0: with data, forward the stream; without, open its context. */
-void AtomOpen(AtomCall &c)
+FMVALUE AtomOpen(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    if (!c.HasData()) {
-        OpenContext(c.Stream());
-        return;
+    Operand d{rec};
+    if (!d.HasData()) {
+        OpenContext(rec->stream);
+        return rec->defaultResult;
     }
-    uint32_t forward = c.Number();
-    c.ctx->forwardStream = forward;
+    uint32_t forward = d.Number();
+    ctx->forwardStream = forward;
     /* A forward stream of 0 ends forwarding and names no stream to open. */
     if (forward != 0)
         GetOrOpenContext(forward);
+    return rec->defaultResult;
 }
 
 /* 1: close the operand's stream, or record the close while deferred. */
-void AtomClose(AtomCall &c)
+FMVALUE AtomClose(StreamContext *, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    uint32_t target = c.NumberOr(c.Stream());
+    uint32_t target = Operand{rec}.NumberOr(rec->stream);
     if (deferredCloseMode != 0)
         deferredCloseStream = target;
     else
         CloseContext(target);
+    return rec->defaultResult;
 }
 
 /* 2: choose the item for atoms 3 and 4. */
-void AtomSelectItem(AtomCall &c)
+FMVALUE AtomSelectItem(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    c.ctx->currentItem = (int16_t)FmLow16(c.Number());
+    ctx->currentItem = (int16_t)FmLow16(Operand{rec}.Number());
+    return rec->defaultResult;
 }
 
 /* 3: set the chosen item from the raw data. */
-void AtomSetItem(AtomCall &c)
+FMVALUE AtomSetItem(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    SetContextItem(c.ctx, (uint16_t)c.ctx->currentItem, FmAddr(c.Data()), c.Length());
+    Operand d{rec};
+    SetContextItem(ctx, (uint16_t)ctx->currentItem, FmAddr(d.Data()), d.Length());
+    return rec->defaultResult;
 }
 
 /* 4: read an item; a text item answers the address of itemBuffer. */
-void AtomGetItem(AtomCall &c)
+FMVALUE AtomGetItem(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    c.value = GetContextItem(c.ctx, c.NumberOr((uint16_t)c.ctx->currentItem), c.ctx->itemBuffer);
+    return GetContextItem(ctx, Operand{rec}.NumberOr((uint16_t)ctx->currentItem), ctx->itemBuffer);
 }
 
 /* 5: send an event to the stream's form. */
-void AtomSendEvent(AtomCall &c)
+FMVALUE AtomSendEvent(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    SendStreamEvent(c.Number(), c.ctx);
+    SendStreamEvent(Operand{rec}.Number(), ctx);
+    return rec->defaultResult;
 }
 
 /* 6: check the last result; a stop answers the code, status 2, and closes
  * the atom's own stream (not the forwarded one), deferred or not. */
-void AtomCheckResult(AtomCall &c)
+FMVALUE AtomCheckResult(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *status)
 {
-    if (CheckResult(FmLow16(c.Number()), c.ctx) == 1) {
-        c.value = c.ctx->resultCode;
-        *c.status = ATOM_FAILED;
-        CloseContext(c.Stream());
-    }
+    if (CheckResult(FmLow16(Operand{rec}.Number()), ctx) != 1)
+        return rec->defaultResult;
+    FMVALUE code = ctx->resultCode;
+    *status = ATOM_FAILED;
+    CloseContext(rec->stream);
+    return code;
 }
 
 /* The operand of the type atoms: an id, or the context's typeId without
  * data. */
-uint16_t TypeIdOperand(const AtomCall &c)
+uint16_t TypeIdOperand(const StreamContext *ctx, const AtomRecord *rec)
 {
-    return FmLow16(c.NumberOr(c.ctx->typeId));
+    return FmLow16(Operand{rec}.NumberOr(ctx->typeId));
 }
 
 /* 7: add a type to the context's list. */
-void AtomAddType(AtomCall &c)
+FMVALUE AtomAddType(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    AddTypeToContext(c.ctx, TypeIdOperand(c));
+    AddTypeToContext(ctx, TypeIdOperand(ctx, rec));
+    return rec->defaultResult;
 }
 
 /* 8: take a type out of the context's list. */
-void AtomDeleteType(AtomCall &c)
+FMVALUE AtomDeleteType(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    DeleteTypeFromContext(c.ctx, TypeIdOperand(c));
+    DeleteTypeFromContext(ctx, TypeIdOperand(ctx, rec));
+    return rec->defaultResult;
 }
 
 /* 9: add the types that typeMask and typeMatch select. */
-void AtomAddMaskedTypes(AtomCall &c)
+FMVALUE AtomAddMaskedTypes(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    ApplyTypeMask(c.ctx, 0);
+    ApplyTypeMask(ctx, 0);
+    return rec->defaultResult;
 }
 
 /* 10: remove the types that typeMask and typeMatch select. */
-void AtomRemoveMaskedTypes(AtomCall &c)
+FMVALUE AtomRemoveMaskedTypes(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    ApplyTypeMask(c.ctx, 1);
+    ApplyTypeMask(ctx, 1);
+    return rec->defaultResult;
 }
 
 /* 11: register a group (non-zero number) or a type from the context. */
-void AtomRegisterType(AtomCall &c)
+FMVALUE AtomRegisterType(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    RegisterContextType(c.ctx, c.Number() != 0);
+    RegisterContextType(ctx, Operand{rec}.Number() != 0);
+    return rec->defaultResult;
 }
 
 /* 12: unregister a type or group. */
-void AtomUnregisterType(AtomCall &c)
+FMVALUE AtomUnregisterType(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    UnregisterFileType(TypeIdOperand(c));
+    UnregisterFileType(TypeIdOperand(ctx, rec));
+    return rec->defaultResult;
 }
 
 /* 14: add a type to the context's current group. */
-void AtomAddToGroup(AtomCall &c)
+FMVALUE AtomAddToGroup(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    AddTypeToGroup(c.ctx->groupId, TypeIdOperand(c));
+    AddTypeToGroup(ctx->groupId, TypeIdOperand(ctx, rec));
+    return rec->defaultResult;
 }
 
 /* 15: take a type out of the context's current group. */
-void AtomDeleteFromGroup(AtomCall &c)
+FMVALUE AtomDeleteFromGroup(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    DeleteTypeFromGroup(c.ctx->groupId, TypeIdOperand(c));
+    DeleteTypeFromGroup(ctx->groupId, TypeIdOperand(ctx, rec));
+    return rec->defaultResult;
 }
 
 /* 16: make the type of an extension current; without data, the context's
  * own extension. */
-void AtomSelectTypeByExtension(AtomCall &c)
+FMVALUE AtomSelectTypeByExtension(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    SelectTypeByExtension(c.ctx, c.Text());
+    SelectTypeByExtension(ctx, Operand{rec}.Text());
+    return rec->defaultResult;
 }
 
 /* 31: nothing. */
-void AtomNothing(AtomCall &)
+FMVALUE AtomNothing(StreamContext *, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
+    return rec->defaultResult;
 }
 
 /* 36: a directory below the client's directory. */
-void AtomAppDirectory(AtomCall &c)
+FMVALUE AtomAppDirectory(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    JoinPath(c.ctx->directory, HostGetAppDir(), c.TextAlways());
+    JoinPath(ctx->directory, HostGetAppDir(), Operand{rec}.TextAlways());
+    return rec->defaultResult;
 }
 
 /* 38: unregister every type of the context's list. */
-void AtomUnregisterContextTypes(AtomCall &c)
+FMVALUE AtomUnregisterContextTypes(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    UnregisterContextTypes(c.ctx);
+    UnregisterContextTypes(ctx);
+    return rec->defaultResult;
 }
 
 struct AtomRow {
@@ -265,9 +285,6 @@ FMVALUE ToolAtomHandler(FMVALUE atom, uint32_t *status, FMVALUE, void *record)
         *status = ATOM_NOT_HANDLED;
         return rec->defaultResult;
     }
-    /* Set before the row runs: atom 6 may answer status 2. */
     *status = ATOM_DONE;
-    AtomCall call{ctx, rec, atom, rec->defaultResult, status};
-    op(call);
-    return call.value;
+    return op(ctx, rec, atom, status);
 }
