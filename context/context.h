@@ -105,6 +105,15 @@ inline StreamContext *ResolveForward(StreamContext *ctx)
     return ctx->forwardStream == 0 ? ctx : FollowForwardChain(ctx);
 }
 
+/* The context in which a stream's atoms and messages are carried out: its
+ * own, or the one at the end of its forwarding chain; null (logged by the
+ * lookups) when there is none. */
+inline StreamContext *GetForwardedContext(uint32_t id)
+{
+    StreamContext *ctx = GetContext(id);
+    return ctx ? ResolveForward(ctx) : nullptr;
+}
+
 /* Context items. */
 FMVALUE SetContextItem(StreamContext *ctx, FMVALUE item, FMVALUE data, FMVALUE length);
 FMVALUE GetContextItem(StreamContext *ctx, FMVALUE item, char *output);

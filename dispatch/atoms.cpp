@@ -273,9 +273,7 @@ FMVALUE ToolAtomHandler(FMVALUE atom, uint32_t *status, FMVALUE, void *record)
     /* Every atom but atom 0 without data works in a context: the stream's,
      * or the one at the end of its forwarding chain. */
     if (number != 0 || FmLow16(rec->dataLength) != 0) {
-        ctx = GetContext(rec->stream);
-        if (ctx)
-            ctx = ResolveForward(ctx);
+        ctx = GetForwardedContext(rec->stream);
         if (!ctx)
             return NoContext(rec, status);
     }

@@ -266,21 +266,18 @@ constexpr MsgRow msgRows[] = {
 
 constexpr size_t MSG_LIMIT = 72; /* messages 0 to 71 */
 
-constexpr std::array<MsgOp, MSG_LIMIT> MakeMsgTable(bool management)
+/* The rows, indexed by message number. */
+template <size_t N>
+constexpr std::array<MsgOp, MSG_LIMIT> MakeMsgTable(const MsgRow (&rows)[N])
 {
     std::array<MsgOp, MSG_LIMIT> table{};
-    if (management) {
-        for (const MsgRow &row : managementRows)
-            table[row.message] = row.op;
-    } else {
-        for (const MsgRow &row : msgRows)
-            table[row.message] = row.op;
-    }
+    for (const MsgRow &row : rows)
+        table[row.message] = row.op;
     return table;
 }
 
-constexpr std::array<MsgOp, MSG_LIMIT> managementTable = MakeMsgTable(true);
-constexpr std::array<MsgOp, MSG_LIMIT> msgTable = MakeMsgTable(false);
+constexpr std::array<MsgOp, MSG_LIMIT> managementTable = MakeMsgTable(managementRows);
+constexpr std::array<MsgOp, MSG_LIMIT> msgTable = MakeMsgTable(msgRows);
 
 } // namespace
 
@@ -298,9 +295,7 @@ FMVALUE ToolMsgHandler(FMVALUE message, uint32_t *status, FMVALUE count, void *a
             InvalidStream(call);
             return 0;
         }
-        StreamContext *ctx = GetContext(FmU32(call.Arg(0)));
-        if (ctx)
-            ctx = ResolveForward(ctx);
+        StreamContext *ctx = GetForwardedContext(FmU32(call.Arg(0)));
         if (!ctx) {
             InvalidStream(call);
             return 0;
