@@ -123,4 +123,8 @@ void SetProfilePath(StreamContext *ctx, const char *text);
 enum { ITEM_KIND_COUNT = 42 };
 extern const uint32_t ItemKindTable[ITEM_KIND_COUNT];
 
+/* Sends event (low 16 bits) + 1 to the stream's form with the stream id,
+ * the type id and the joined path; the answer goes to eventResult. */
+void SendStreamEvent(FMVALUE event, StreamContext *ctx);
+
 #endif /* FM_CONTEXT_CONTEXT_H */

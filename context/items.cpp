@@ -17,7 +17,6 @@
  *  - a null text address sets the empty text.
  */
 #include "context/context.h"
-#include "dispatch/dispatch.h"
 #include "shell/shell.h"
 
 #include <array>

@@ -1,5 +1,5 @@
 /*
- * atoms.cpp: ToolAtomHandler, the door of protocol 8, and DecodeAtomInt.
+ * atoms.cpp: ToolAtomHandler, the door of protocol 8.
  *
  * Every atom of protocol 8 arrives here with an AtomRecord. The handler
  * finds the stream's context, follows its forwarding chain and carries out
@@ -15,20 +15,6 @@
 #include "fileops/fileops.h"
 #include "filetypes/filetypes.h"
 #include "shell/shell.h"
-
-uint32_t DecodeAtomInt(const void *data, FMVALUE offset, FMVALUE length)
-{
-    unsigned n = FmLow16(length);
-    if (n > 4)
-        n = 4;
-    if (!data)
-        return 0;
-    const uint8_t *p = static_cast<const uint8_t *>(data) + FmLow16(offset);
-    uint32_t value = 0;
-    for (unsigned i = 0; i < n; i++)
-        value = value << 8 | p[i];
-    return value;
-}
 
 namespace {
 

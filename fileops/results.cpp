@@ -3,7 +3,6 @@
  * check of the last result that atom 6 makes.
  */
 #include "fileops/fileops.h"
-#include "dispatch/dispatch.h"
 #include "shell/shell.h"
 
 #include <array>

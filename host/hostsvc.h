@@ -78,6 +78,31 @@ void HOSTAPI FillSysDate(char *buffer);
 void HOSTAPI FillSysTime(char *buffer);
 }
 
+/* The client's record of one atom; byte offsets fixed by the client. */
+struct AtomRecord {
+    uint32_t reserved0;
+    const uint8_t *data;    /* a text operand is a terminated string here */
+    uint32_t dataLength;    /* low 16 bits count; 0 = no data */
+    uint32_t stream;
+    uint32_t reserved16;
+    FMVALUE defaultResult;  /* value of an atom with no value of its own */
+};
+
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(offsetof(AtomRecord, data) == 4, "AtomRecord.data");
+static_assert(offsetof(AtomRecord, dataLength) == 8, "AtomRecord.dataLength");
+static_assert(offsetof(AtomRecord, stream) == 12, "AtomRecord.stream");
+static_assert(offsetof(AtomRecord, defaultResult) == 20, "AtomRecord.defaultResult");
+static_assert(sizeof(AtomRecord) == 24, "AtomRecord size");
+#endif
+
+/* Atom status values. */
+enum : uint32_t { ATOM_NOT_HANDLED = 0, ATOM_DONE = 1, ATOM_FAILED = 2 };
+
+/* The first min(length & 0xFFFF, 4) bytes at data + (offset & 0xFFFF), read
+ * big-endian; 0 when the length is 0 (data is then not read). */
+uint32_t DecodeAtomInt(const void *data, FMVALUE offset, FMVALUE length);
+
 /* HostSendMessage with every argument widened to FMVALUE, so that no caller
  * can pass a narrower value through the variable arguments. */
 template <class... Args>

@@ -4,7 +4,7 @@
  * message of kind 11 to protocol 8, with the stream id, the current type id
  * and the full path; its answer is kept in the context's eventResult.
  */
-#include "dispatch/dispatch.h"
+#include "context/context.h"
 #include "shell/shell.h"
 
 /* Protocol 8: the forms of the streams that use this tool. */
