@@ -1,8 +1,14 @@
 #!/bin/sh
 # Runs a Windows program under Wine with a prefix inside the build tree.
 # The prefix is made on first use; WINEPREFIX may be set from outside.
+# Without DISPLAY, the display that xdisplay.sh started for the test run
+# (FM_DISPLAY_FILE) is used.
 : "${WINEPREFIX:=${FM_WINEPREFIX:-$PWD/wineprefix}}"
 export WINEPREFIX
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+if [ -z "${DISPLAY:-}" ] && [ -n "${FM_DISPLAY_FILE:-}" ] && [ -s "$FM_DISPLAY_FILE" ]; then
+    DISPLAY=$(head -n 1 "$FM_DISPLAY_FILE")
+    export DISPLAY
+fi
 exec wine "$@"
