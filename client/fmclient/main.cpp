@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "client/standin.h"
+#include "drives.h"
 #include "script.h"
 #include "shell/shell.h"
 
@@ -188,15 +189,11 @@ int main(int argc, char **argv)
             std::string mapping = argv[++i];
             if (mapping.size() < 3 || mapping[1] != '=' || !isalpha((unsigned char)mapping[0]))
                 return Usage();
-#ifdef _WIN32
-            std::string device = std::string(1, mapping[0]) + ":";
-            if (!DefineDosDeviceA(0, device.c_str(), mapping.c_str() + 2)) {
-                fprintf(stderr, "fmclient: cannot map drive %s\n", device.c_str());
+            std::string error;
+            if (!MapDrive(mapping[0], mapping.c_str() + 2, error)) {
+                fprintf(stderr, "fmclient: %s\n", error.c_str());
                 return 2;
             }
-#else
-            PlatformSetDrive(mapping[0], mapping.c_str() + 2);
-#endif
         } else if (a == "--appdir" && i + 1 < argc) {
             appDir = argv[++i];
         } else if (a == "-" || (a[0] != '-' && scriptName.empty())) {
