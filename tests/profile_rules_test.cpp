@@ -158,6 +158,8 @@ const ReadCase readCases[] = {
      "One\0Two\0\0"s},
     {"the key list cut: size - 2", "[A]\r\nAlpha=1\r\nBeta=2\r\nGamma=3\r\n", "A", nullptr, "", 10, 8,
      "Alpha\0Be\0"s},
+    {"a key list that fills the buffer but for its last byte", "[A]\r\nAB=1\r\nCD=2\r\nEF=3\r\n", "A", nullptr,
+     "", 7, 5, "AB\0CD\0"s},
     {"the key list of a missing section", shapes, "None", nullptr, "", 64, 0, "\0"s},
     {"the key list of an empty section", shapes, "Empty", nullptr, "", 64, 0, "\0"s},
     {"the key list of a missing file", "", "A", nullptr, "", 64, 0, "\0"s},

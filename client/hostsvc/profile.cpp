@@ -428,8 +428,9 @@ DWORD CopyNameList(const std::vector<std::string_view> &names, char *buffer, DWO
     size_t used = 0;
     for (std::string_view name : names) {
         if (used + name.size() + 2 > size) {
-            /* The last name is cut; the list still ends in two NULs. */
-            size_t room = size - 2 - used;
+            /* The last name is cut; the list still ends in two NULs. A
+             * name that fills the buffer to its last byte leaves no room. */
+            size_t room = used < size - 2 ? size - 2 - used : 0;
             name.copy(buffer + used, room);
             buffer[size - 2] = '\0';
             buffer[size - 1] = '\0';
