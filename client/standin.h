@@ -106,6 +106,11 @@ void STANDINAPI StandIn_FailTag(const char *tag);
 /* The client's directory (default C:\VANTREL, made when missing). */
 void STANDINAPI StandIn_SetAppDir(const char *path);
 
+/* Natively: keep parsed profile files between calls (1, the default) or
+ * parse the file on every call (0). Either way the kept ones are dropped.
+ * Windows keeps its own; this does nothing there. */
+void STANDINAPI StandIn_SetProfileCache(int on);
+
 /* Fix the texts of FillSysDate and FillSysTime (null: the real clock,
  * MM/DD/YY and HH:MM:SS). */
 void STANDINAPI StandIn_SetClock(const char *date, const char *time);

@@ -14,6 +14,7 @@
 
 #include "fileops/fileops.h"
 #include "filetypes/filetypes.h"
+#include "profiles/profiles.h"
 #include "shell/shell.h"
 
 namespace {
@@ -187,6 +188,32 @@ FMVALUE AtomNothing(StreamContext *, const AtomRecord *rec, FMVALUE, uint32_t *)
     return rec->defaultResult;
 }
 
+/* 32: start a search of the directory; the first match's name. */
+FMVALUE AtomFindFirst(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
+{
+    return FindFirstMatch(ctx, Operand{rec}.TextAlways());
+}
+
+/* 33: the next match's name, 0 at the end. */
+FMVALUE AtomFindNext(StreamContext *ctx, const AtomRecord *, FMVALUE, uint32_t *)
+{
+    return FindNextMatch(ctx);
+}
+
+/* 34: read the profile value. */
+FMVALUE AtomReadProfile(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
+{
+    Operand d{rec};
+    return ReadProfileValue(ctx, d.Data(), d.Length());
+}
+
+/* 35: write the profile value. */
+FMVALUE AtomWriteProfile(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
+{
+    Operand d{rec};
+    return WriteProfileValue(ctx, d.Data(), d.Length());
+}
+
 /* 36: a directory below the client's directory. */
 FMVALUE AtomAppDirectory(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
@@ -198,6 +225,26 @@ FMVALUE AtomAppDirectory(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uin
 FMVALUE AtomUnregisterContextTypes(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
     UnregisterContextTypes(ctx);
+    return rec->defaultResult;
+}
+
+/* 40: load the key names of the profile section. */
+FMVALUE AtomLoadSectionKeys(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
+{
+    LoadSectionKeys(ctx);
+    return rec->defaultResult;
+}
+
+/* 41: the next key name, 0 at the end. */
+FMVALUE AtomNextSectionKey(StreamContext *ctx, const AtomRecord *, FMVALUE, uint32_t *)
+{
+    return NextSectionKey(ctx);
+}
+
+/* 44: remove the profile file. */
+FMVALUE AtomDeleteProfile(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
+{
+    DeleteProfileFile(ctx);
     return rec->defaultResult;
 }
 
@@ -224,8 +271,15 @@ constexpr AtomRow atomRows[] = {
     {15, AtomDeleteFromGroup},
     {16, AtomSelectTypeByExtension},
     {31, AtomNothing},
+    {32, AtomFindFirst},
+    {33, AtomFindNext},
+    {34, AtomReadProfile},
+    {35, AtomWriteProfile},
     {36, AtomAppDirectory},
     {38, AtomUnregisterContextTypes},
+    {40, AtomLoadSectionKeys},
+    {41, AtomNextSectionKey},
+    {44, AtomDeleteProfile},
 };
 
 constexpr size_t ATOM_LIMIT = 45; /* atoms 0 to 44 */

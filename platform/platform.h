@@ -91,6 +91,7 @@ typedef HANDLE HGLOBAL;
 /* File attributes. Natively a file is read-only when its owner may not
  * write it; nothing else is kept. */
 #define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
