@@ -13,8 +13,8 @@
  *    form of protocol 8 with the event answer, everything else with 0.
  * A sent message that reaches an own component writes a "send:" line; one
  * that reaches a handler writes nothing (the handler's effects speak). The
- * contents of a file read whole (kind 1, component 4, message 1: stream,
- * data, count, ...) appear there as a quoted text of their first 4,096
+ * contents of a file read whole (kind 1, component 4, message 1 with the
+ * five arguments stream, data, count, 14, 0) appear there as a quoted text of their first 4,096
  * bytes, followed by "..." when there are more.
  */
 #include "client/hostsvc/internal.h"
@@ -76,10 +76,11 @@ const char *TextArgument(int kind, int argc, const FMVALUE *args)
     return nullptr;
 }
 
-/* The file contents message: argument 1 is the data, argument 2 its count. */
+/* The file contents message, with its five arguments: the stream, the
+ * data, its count, 14 and 0. */
 bool IsFileContents(int kind, int target, int message, int argc)
 {
-    return kind == HOST_KIND_TOOLMSG && target == FILE_COMPONENT && message == FILE_CONTENTS && argc > 2;
+    return kind == HOST_KIND_TOOLMSG && target == FILE_COMPONENT && message == FILE_CONTENTS && argc == 5;
 }
 
 void WriteSendLine(int kind, int target, int message, int argc, const FMVALUE *args)
