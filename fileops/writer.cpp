@@ -27,6 +27,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -71,6 +74,51 @@ constexpr ClassTable MakeClasses(bool delIsCr, bool items)
 constexpr std::array<ClassTable, 4> Classes = {
     MakeClasses(false, false), MakeClasses(true, false), MakeClasses(false, true), MakeClasses(true, true)};
 
+/* Finds the end of a run of ordinary characters: the first byte from p on
+ * that is a space, CR, LF, or (as the flags say) ESC or DEL; or end.
+ * Sixteen bytes at a time where the processor has SSE2. */
+class RunScanner {
+public:
+    RunScanner(const ClassTable &classes, uint32_t flags) : cls(classes)
+    {
+#ifdef __SSE2__
+        space = _mm_set1_epi8(SPACE);
+        cr = _mm_set1_epi8(CR);
+        lf = _mm_set1_epi8(LF);
+        esc = _mm_set1_epi8((flags & TEXT_ITEMS) ? ESC : SPACE);
+        del = _mm_set1_epi8((char)((flags & TEXT_DEL_CR) ? DEL : SPACE));
+#else
+        (void)flags;
+#endif
+    }
+
+    const uint8_t *RunEnd(const uint8_t *p, const uint8_t *end) const
+    {
+#ifdef __SSE2__
+        while (end - p >= 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, cr)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, lf),
+                                                    _mm_or_si128(_mm_cmpeq_epi8(v, esc), _mm_cmpeq_epi8(v, del))));
+            unsigned bits = (unsigned)_mm_movemask_epi8(hit);
+            if (bits != 0)
+                return p + __builtin_ctz(bits);
+            p += 16;
+        }
+#endif
+        while (p != end && cls[*p] == ORDINARY)
+            p++;
+        return p;
+    }
+
+    const ClassTable &cls;
+
+private:
+#ifdef __SSE2__
+    __m128i space, cr, lf, esc, del;
+#endif
+};
+
 /* Ends the line into the block, with its line end or without. */
 uint16_t FinishLine(StreamContext *ctx, TextWork *work, bool lineEnd)
 {
@@ -93,6 +141,72 @@ uint16_t FinishLine(StreamContext *ctx, TextWork *work, bool lineEnd)
     work->lineLen = 0;
     work->currentLine[0] = '\0';
     return FMERR_OK;
+}
+
+/* Copies n bytes; a short copy moves 16 bytes at once where both sides
+ * have room for them (the bytes past n are rewritten later). */
+inline void CopyShort(char *dst, size_t dstRoom, const char *src, size_t srcRoom, size_t n)
+{
+    if (n <= 16 && dstRoom >= 16 && srcRoom >= 16)
+        memcpy(dst, src, 16);
+    else
+        memcpy(dst, src, n);
+}
+
+/* PlaceWord's work for a word of n characters at src (srcRoom readable
+ * bytes from src): onto the line, after ending the line first when the
+ * word would reach lineWidth (its leading spaces then dropped), or after
+ * handing a full line to the block without wrapping. */
+[[gnu::always_inline]] inline uint16_t PlaceText(StreamContext *ctx, TextWork *work, const char *src, unsigned n,
+                                                 size_t srcRoom)
+{
+    unsigned skip = 0;
+    unsigned width = LineWidth(ctx);
+    if (width != 0 && work->lineLen + n + 1u > width) {
+        if (uint16_t failed = EndLine(ctx, work))
+            return failed;
+        while (skip < n && src[skip] == ' ')
+            skip++;
+    } else if (width == 0 && work->lineLen + n >= LINE_PIECE) {
+        if (uint16_t failed = BreakLine(ctx, work))
+            return failed;
+    }
+    CopyShort(work->currentLine + work->lineLen, sizeof work->currentLine - work->lineLen, src + skip,
+              srcRoom - skip, n - skip);
+    work->lineLen = (uint16_t)(work->lineLen + n - skip);
+    work->currentLine[work->lineLen] = '\0';
+    return FMERR_OK;
+}
+
+/* A whole word straight from the input, when nothing is pending: leading
+ * spaces and ordinary characters up to a space or a line end that is in
+ * the same data, shorter than the 249 characters at which a word is cut.
+ * Placed as PlaceWord would place it once collected; answers the bytes
+ * taken (0: the word is not of that kind, take the slow way), or leaves
+ * *failed set, with the word pending as collected. */
+size_t PlaceInputWord(StreamContext *ctx, TextWork *work, const RunScanner &scan, const uint8_t *in,
+                      const uint8_t *end, uint16_t *failed)
+{
+    const ClassTable &cls = scan.cls;
+    const uint8_t *p = in;
+    while (p != end && *p == SPACE)
+        p++;
+    const uint8_t *t = scan.RunEnd(p, end);
+    size_t n = (size_t)(t - in);
+    if (t == end || t == p || n >= TEXT_WORD_MAX || (cls[*t] != IS_SPACE && cls[*t] != IS_CR))
+        return 0;
+    *failed = PlaceText(ctx, work, (const char *)in, (unsigned)n, (size_t)(end - in));
+    if (*failed) {
+        memcpy(work->pendingWord, in, n);
+        work->pendingWord[n] = '\0';
+        work->wordLen = (uint16_t)n;
+        work->wordHasText = 1;
+        return 0;
+    }
+    if (cls[*t] == IS_SPACE)
+        return n; /* the space begins the next word */
+    *failed = EndLine(ctx, work);
+    return n + 1;
 }
 
 /* Adds up to `count` ordinary characters to the pending word, placing the
@@ -178,21 +292,8 @@ uint16_t BreakLine(StreamContext *ctx, TextWork *work)
 
 uint16_t PlaceWord(StreamContext *ctx, TextWork *work)
 {
-    unsigned skip = 0;
-    unsigned width = LineWidth(ctx);
-    if (width != 0 && work->lineLen + work->wordLen + 1u > width) {
-        if (uint16_t failed = EndLine(ctx, work))
-            return failed;
-        while (skip < work->wordLen && work->pendingWord[skip] == ' ')
-            skip++;
-    } else if (width == 0 && work->lineLen + work->wordLen >= LINE_PIECE) {
-        if (uint16_t failed = BreakLine(ctx, work))
-            return failed;
-    }
-    unsigned n = work->wordLen - skip;
-    memcpy(work->currentLine + work->lineLen, work->pendingWord + skip, n);
-    work->lineLen = (uint16_t)(work->lineLen + n);
-    work->currentLine[work->lineLen] = '\0';
+    if (uint16_t failed = PlaceText(ctx, work, work->pendingWord, work->wordLen, sizeof work->pendingWord))
+        return failed;
     work->wordLen = 0;
     work->pendingWord[0] = '\0';
     work->wordHasText = 0;
@@ -256,13 +357,22 @@ uint16_t WriteFormattedText(StreamContext *ctx, const void *data, FMVALUE length
     const uint8_t *end = in ? in + FmLow16(length) : in;
     const uint32_t flags = ctx->textFlags;
     const ClassTable &cls = Classes[((flags & TEXT_DEL_CR) ? 1 : 0) | ((flags & TEXT_ITEMS) ? 2 : 0)];
+    const RunScanner scan(cls, flags);
 
     while (in != end) {
+        if (work->wordLen == 0) {
+            uint16_t failed = FMERR_OK;
+            size_t taken = PlaceInputWord(ctx, work, scan, in, end, &failed);
+            if (failed)
+                return failed;
+            if (taken != 0) {
+                in += taken;
+                continue;
+            }
+        }
         uint8_t c = *in;
         if (cls[c] == ORDINARY) {
-            const uint8_t *run = in + 1;
-            while (run != end && cls[*run] == ORDINARY)
-                run++;
+            const uint8_t *run = scan.RunEnd(in + 1, end);
             if (uint16_t failed = AddRun(ctx, work, in, (size_t)(run - in)))
                 return failed;
             in = run;
