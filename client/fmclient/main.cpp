@@ -89,28 +89,28 @@ bool ReadText(FMVALUE v, std::string &text)
     text.clear();
     for (FMVALUE at = v; at - v < LONGEST;) {
         size_t n = PAGE - at % PAGE;
-        char chunk[PAGE];
 #ifdef _WIN32
         MEMORY_BASIC_INFORMATION info;
         if (VirtualQuery((const void *)at, &info, sizeof info) == 0 || info.State != MEM_COMMIT ||
             (info.Protect & (PAGE_NOACCESS | PAGE_GUARD)) != 0)
             return false;
-        memcpy(chunk, (const void *)at, n);
 #else
-        /* The kernel reads the page for a write into a pipe and answers
-         * EFAULT where it cannot; the bytes come back out of the pipe. */
+        /* The kernel reads the first byte of the page for a write into a
+         * pipe and answers EFAULT where it cannot. */
         static int pipeEnds[2] = {-1, -1};
+        char probe;
         if (pipeEnds[0] < 0 && pipe(pipeEnds) != 0)
             return false;
-        if (write(pipeEnds[1], (const void *)at, n) != (ssize_t)n)
-            return false;
-        if (read(pipeEnds[0], chunk, n) != (ssize_t)n)
+        if (write(pipeEnds[1], (const void *)at, 1) != 1 || read(pipeEnds[0], &probe, 1) != 1)
             return false;
 #endif
-        const char *end = (const char *)memchr(chunk, '\0', n);
-        text.append(chunk, end ? (size_t)(end - chunk) : n);
-        if (end)
-            return true;
+        /* The page is readable: take its bytes up to the terminator. */
+        const char *p = (const char *)at;
+        for (size_t i = 0; i < n; i++) {
+            if (p[i] == '\0')
+                return true;
+            text += p[i];
+        }
         at += n;
     }
     return false;
