@@ -555,16 +555,14 @@ TEST_F(FileOpsTest, PathItemsThatDoNotFitNameNoFile)
 
 /* ---- a full disk -------------------------------------------------------- */
 
-/* The device that is always full: natively a drive mapped to /dev, under
- * Wine the same device through its drive Z:. Only appends go there. */
+/* The device that is always full, through a drive mapped to /dev. Only
+ * appends go there. Native only: Wine's OpenFile does not open the device
+ * (it answers file not found for Z:\dev\full). */
+#ifndef _WIN32
 TEST_F(FileOpsTest, FullDiskReportsFour)
 {
-#ifdef _WIN32
-    FmCopyText(ctx->directory, "Z:\\dev");
-#else
     PlatformSetDrive('Q', "/dev");
     FmCopyText(ctx->directory, "Q:\\");
-#endif
     Use("full");
     ASSERT_EQ(Op(FILEOP_OPEN, 1), FMERR_OK);
     EXPECT_EQ(Append("binary"), FMERR_DISK_FULL);
@@ -573,10 +571,9 @@ TEST_F(FileOpsTest, FullDiskReportsFour)
     EXPECT_EQ(Append("text\r"), FMERR_OK); /* pending in the block */
     EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_DISK_FULL);
     EXPECT_EQ(ctx->fileHandle, 0u);
-#ifndef _WIN32
     PlatformSetDrive('Q', nullptr);
-#endif
 }
+#endif
 
 /* ---- injected faults (native) ------------------------------------------ */
 
