@@ -82,7 +82,8 @@ struct StandInRecord {
     int message;
     int argc;
     FMVALUE args[8];
-    char text[260]; /* the argument the host knows as a text, else "" */
+    char text[260]; /* the argument the host knows as a text (the path of an
+                       event; the first 259 bytes of file contents), else "" */
 };
 int STANDINAPI StandIn_RecordCount(void);
 const StandInRecord *STANDINAPI StandIn_Record(int index);

@@ -182,6 +182,14 @@ FMVALUE AtomSelectTypeByExtension(StreamContext *ctx, const AtomRecord *rec, FMV
     return rec->defaultResult;
 }
 
+/* 21 to 29, 37, 39, 42: an operation on the stream's file, with the raw
+ * data; its result stays in resultCode. */
+FMVALUE AtomFileOperation(StreamContext *ctx, const AtomRecord *rec, FMVALUE atom, uint32_t *)
+{
+    FileOperation(ctx, atom, FmAddr(rec->data), FmLow16(rec->dataLength));
+    return rec->defaultResult;
+}
+
 /* 31: nothing. */
 FMVALUE AtomNothing(StreamContext *, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
@@ -270,15 +278,27 @@ constexpr AtomRow atomRows[] = {
     {14, AtomAddToGroup},
     {15, AtomDeleteFromGroup},
     {16, AtomSelectTypeByExtension},
+    {21, AtomFileOperation},
+    {22, AtomFileOperation},
+    {23, AtomFileOperation},
+    {24, AtomFileOperation},
+    {25, AtomFileOperation},
+    {26, AtomFileOperation},
+    {27, AtomFileOperation},
+    {28, AtomFileOperation},
+    {29, AtomFileOperation},
     {31, AtomNothing},
     {32, AtomFindFirst},
     {33, AtomFindNext},
     {34, AtomReadProfile},
     {35, AtomWriteProfile},
     {36, AtomAppDirectory},
+    {37, AtomFileOperation},
     {38, AtomUnregisterContextTypes},
+    {39, AtomFileOperation},
     {40, AtomLoadSectionKeys},
     {41, AtomNextSectionKey},
+    {42, AtomFileOperation},
     {44, AtomDeleteProfile},
 };
 
