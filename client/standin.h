@@ -158,6 +158,19 @@ void STANDINAPI StandIn_SetPrintBoxTemplate(int present);
 /* The newest box of the recorder that is up; null when none. */
 HWND STANDINAPI StandIn_PrintBoxWindow(void);
 
+#ifdef _WIN32
+/* Real windows: registers the window class "_VANTREL_Modal" and makes a
+ * visible frame window of it, which StandIn_FrameWindow then answers (on 1;
+ * 0 destroys it). Answers 0 when the window cannot be made. */
+int STANDINAPI StandIn_UseRealWindows(int on);
+/* The client's message loop on this thread: dispatches window messages
+ * (keyboard navigation included for the print-status box) and delivers
+ * posted tool messages after the message that posted them, until
+ * done(context) answers non-zero or `timeout` milliseconds (INFINITE: no
+ * limit) have passed. Answers the number of window messages dispatched. */
+int STANDINAPI StandIn_RunMessageLoop(int (*done)(void *context), void *context, DWORD timeout);
+#endif
+
 /* Writes text as the transcript shows a text: in double quotes, with the
  * escapes \r \n \t \e \xHH \\ \" for control characters, quotes and
  * backslashes; cut (and still closed by a quote) to fit out. Implemented in

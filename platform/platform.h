@@ -26,6 +26,7 @@
 #endif
 #include <windows.h>
 #include <commdlg.h>
+#include <cderr.h>
 
 #else /* native */
 
