@@ -18,7 +18,14 @@
 namespace {
 
 enum : DWORD {
-    OFN_RECORD_SIZE = 76, /* the record's 32-bit form without the Windows 2000 fields */
+    /* The record without the Windows 2000 fields: 76 bytes in its 32-bit
+     * form (a 64-bit Windows build, used only to try the tool, takes its
+     * own size). */
+#ifdef _WIN64
+    OFN_RECORD_SIZE = sizeof(OPENFILENAME_NT4A),
+#else
+    OFN_RECORD_SIZE = 76,
+#endif
     SAVE_FLAGS = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXTENSIONDIFFERENT |
                  OFN_PATHMUSTEXIST,
     OPEN_FLAGS = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST,

@@ -23,7 +23,12 @@ uint32_t boxStream;
 namespace {
 
 enum : DWORD {
+    /* 66 bytes in its 32-bit form (a 64-bit Windows build takes its own). */
+#ifdef _WIN64
+    PRINTDLG_RECORD_SIZE = sizeof(PRINTDLGA),
+#else
     PRINTDLG_RECORD_SIZE = 66,
+#endif
     PRINT_FLAGS = PD_COLLATE | PD_RETURNDC | PD_HIDEPRINTTOFILE,
     NO_PAGE_FLAGS = PD_NOSELECTION | PD_NOPAGENUMS,
 };
