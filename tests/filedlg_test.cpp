@@ -83,7 +83,7 @@ TEST_F(FileDialogTest, RecordFieldsFlagsAndNotices)
     AnswerCancel(STANDIN_OPEN);
     DoFileDialog(ctx, nullptr, 0);
     EXPECT_EQ(2, seenFile.calls);
-    EXPECT_EQ(76u, seenFile.size);
+    EXPECT_EQ(OFN_SIZE, seenFile.size);
     EXPECT_EQ(6156u, seenFile.flags); /* the open flags of the last run */
     EXPECT_EQ(260u, seenFile.maxFile);
     EXPECT_EQ(StandIn_FrameWindow(), seenFile.owner);

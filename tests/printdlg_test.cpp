@@ -48,7 +48,7 @@ TEST_F(PrintTest, FlagsFollowTheKindAndTheFirstPage)
         EXPECT_EQ(1u, Print(c.kind).status);
         const PRINTDLGA &r = seenPrint.record;
         EXPECT_EQ(c.flags, r.Flags);
-        EXPECT_EQ(66u, r.lStructSize);
+        EXPECT_EQ(PRINTDLG_SIZE, r.lStructSize);
         EXPECT_EQ(StandIn_FrameWindow(), r.hwndOwner);
         EXPECT_EQ(2, r.nFromPage);
         EXPECT_EQ(3, r.nToPage);

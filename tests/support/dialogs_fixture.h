@@ -13,6 +13,14 @@
 #include <cstring>
 #include <string>
 
+/* The record sizes the tool gives: their 32-bit forms, except in a 64-bit
+ * Windows build. */
+#ifdef _WIN64
+constexpr DWORD OFN_SIZE = sizeof(OPENFILENAME_NT4A), PRINTDLG_SIZE = sizeof(PRINTDLGA);
+#else
+constexpr DWORD OFN_SIZE = 76, PRINTDLG_SIZE = 66;
+#endif
+
 /* What the tool handed to the last Open or Save As dialog. */
 struct SeenFileDialog {
     int calls = 0;
