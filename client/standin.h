@@ -23,14 +23,10 @@
 
 #include "host/hostsvc.h"
 
-#ifdef _WIN32
-#ifdef FM_BUILDING_HOSTSVC
-#define STANDINAPI __declspec(dllexport) __cdecl
+#if defined(_WIN32) && defined(FM_BUILDING_HOSTSVC)
+#define STANDINAPI __declspec(dllexport) FMCDECL
 #else
-#define STANDINAPI __cdecl
-#endif
-#else
-#define STANDINAPI
+#define STANDINAPI FMCDECL
 #endif
 
 extern "C" {

@@ -128,9 +128,13 @@ FMVALUE SetContextItem(StreamContext *ctx, FMVALUE item, FMVALUE data, FMVALUE l
 FMVALUE GetContextItem(StreamContext *ctx, FMVALUE item, char *output);
 void SetProfilePath(StreamContext *ctx, const char *text);
 /* How the text writer renders items 0 to 41: 0 "%u" of the low 16 bits,
- * 1 "%lu" of 32 bits, 2 the item's text. */
+ * 1 "%lu" of 32 bits, 2 the item's text. ItemKindTable[item] reads the kind
+ * column of the item table (context/items.cpp). */
 enum { ITEM_KIND_COUNT = 42 };
-extern const uint32_t ItemKindTable[ITEM_KIND_COUNT];
+struct ItemKindView {
+    uint32_t operator[](int item) const;
+};
+extern const ItemKindView ItemKindTable;
 
 /* Sends event (low 16 bits) + 1 to the stream's form with the stream id,
  * the type id and the joined path; the answer goes to eventResult. */

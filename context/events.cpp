@@ -7,12 +7,6 @@
 #include "context/context.h"
 #include "shell/shell.h"
 
-/* Protocol 8: the forms of the streams that use this tool. */
-enum { EVENT_TARGET = 8 };
-
-/* The status slot of every event. The client writes it; nothing reads it. */
-static uint32_t eventStatusSlot;
-
 void SendStreamEvent(FMVALUE event, StreamContext *ctx)
 {
     if (!ctx)
@@ -21,7 +15,7 @@ void SendStreamEvent(FMVALUE event, StreamContext *ctx)
     char path[MAX_PATH];
     JoinPath(path, ctx->directory, ctx->fileName);
     int message = (int)FmLow16(event) + 1; /* 1 to 65536 */
-    FMVALUE answer = HostSend(HOST_KIND_EVENT, EVENT_TARGET, message, &eventStatusSlot,
+    FMVALUE answer = HostSend(HOST_KIND_EVENT, HOST_ATOM_PROTOCOL, message, &hostStatusSlot,
                               (FMVALUE)ctx->streamId, (FMVALUE)ctx->typeId, FmAddr(path));
     ctx->eventResult = FmU32(answer);
 }

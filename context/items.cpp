@@ -1,12 +1,13 @@
 /*
  * items.cpp: context items, the numbered fields of a stream's record that
  * the client sets with atom 3 or message 3 and reads with atom 4 or
- * message 4, and the kind table by which the text writer renders them.
+ * message 4, and the kind by which the text writer renders each.
  *
  * Items 1 to 44 are described by one constant table, ItemRows, indexed by
  * item number: how the item is set, how it is read, and the field it lives
- * in (offset and size in StreamContext). Item 0, item 39 and every number
- * above 44 are refused in both directions, with one log line.
+ * in (offset and size in StreamContext), and how the text writer renders
+ * it (its kind). Item 0, item 39 and every number above 44 are refused in
+ * both directions, with one log line.
  *
  * Invariants kept here:
  *  - a number item stores its value narrowed to the width of its field and
@@ -26,25 +27,9 @@
 #include "shell/shell.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
-
-/* How the text writer renders items 0 to 41: 0 the low 16 bits as "%u",
- * 1 the 32-bit value as "%lu", 2 the item's text. */
-const uint32_t ItemKindTable[ITEM_KIND_COUNT] = {
-    0,                      /*  0 (refused; renders as 0) */
-    0, 0, 2, 2, 1,          /*  1 typeId .. 5 typeFlags */
-    2, 2, 2,                /*  6 fileName, 7 directory, 8 full path (short forms) */
-    0, 0, 1, 0, 0, 0,       /*  9 fileHandle .. 14 clientValue14 */
-    1, 1, 1, 1, 1, 1, 1,    /* 15 textFlags .. 21 eventResult */
-    0, 0, 0, 0, 0, 0, 0,    /* 22 typeCount .. 28 printerDC */
-    2, 2, 2,                /* 29 statusText, 30 date, 31 time */
-    0, 0,                   /* 32 textMode, 33 profileMaxLen */
-    2, 2, 2, 2,             /* 34 profilePath .. 37 profileKind (not readable) */
-    0,                      /* 38 releaseHandle */
-    2,                      /* 39 (refused) */
-    1, 0,                   /* 40 dirKey, 41 sectionSize */
-};
 
 namespace {
 
@@ -71,11 +56,19 @@ enum class GetRule : uint8_t {
     Time,
 };
 
+/* How the text writer renders items 0 to 41 (ItemKindTable). */
+enum class Kind : uint8_t {
+    Low16 = 0, /* "%u" of the low 16 bits; also a refused item 0 */
+    Long = 1,  /* "%lu" of the 32-bit value */
+    Text = 2,  /* the item's text, nothing for an item that is refused */
+};
+
 struct ItemRow {
     SetRule set;
     GetRule get;
     uint16_t offset; /* of the field in StreamContext */
     uint16_t size;   /* of the field, in bytes */
+    Kind kind;
 };
 
 enum { ITEM_COUNT = 45 };
@@ -85,47 +78,49 @@ enum { ITEM_COUNT = 45 };
 constexpr std::array<ItemRow, ITEM_COUNT> ItemRows = [] {
     using S = SetRule;
     using G = GetRule;
-    std::array<ItemRow, ITEM_COUNT> t{}; /* all refused */
-    t[1] = {S::Number, G::Number, FIELD(typeId)};
-    t[2] = {S::Number, G::Number, FIELD(groupId)};
-    t[3] = {S::Text, G::Text, FIELD(extension)};
-    t[4] = {S::Text, G::Text, FIELD(typeDescription)};
-    t[5] = {S::Number, G::Number, FIELD(typeFlags)};
-    t[6] = {S::Name, G::ShortName, FIELD(fileName)};
-    t[7] = {S::Name, G::ShortDir, FIELD(directory)};
-    t[8] = {S::Path, G::ShortPath, 0, 0};
-    t[9] = {S::Number, G::Low16, FIELD(fileHandle)};
-    t[10] = {S::Number, G::Number, FIELD(resultCode)};
-    t[11] = {S::Number, G::Number, FIELD(clientValue11)};
-    t[12] = {S::Number, G::Number, FIELD(lineWidth)};
-    t[13] = {S::Number, G::Number, FIELD(indent)};
-    t[14] = {S::Number, G::Number, FIELD(clientValue14)};
-    t[15] = {S::Number, G::Number, FIELD(textFlags)};
-    t[16] = {S::Number, G::Number, FIELD(clientValue16)};
-    t[17] = {S::Number, G::Number, FIELD(typeMask)};
-    t[18] = {S::Number, G::Number, FIELD(typeMatch)};
-    t[19] = {S::Number, G::Number, FIELD(createSize)};
-    t[20] = {S::Number, G::Number, FIELD(clientValue20)};
-    t[21] = {S::Number, G::Number, FIELD(eventResult)};
-    t[22] = {S::Number, G::Number, FIELD(typeCount)};
-    t[23] = {S::Number, G::Number, FIELD(fromPage)};
-    t[24] = {S::Number, G::Number, FIELD(toPage)};
-    t[25] = {S::Number, G::Number, FIELD(minPage)};
-    t[26] = {S::Number, G::Number, FIELD(maxPage)};
-    t[27] = {S::Number, G::Number, FIELD(copies)};
-    t[28] = {S::Number, G::Low16, FIELD(printerDC)};
-    t[29] = {S::Text, G::Text, FIELD(statusText)};
-    t[30] = {S::Refused, G::Date, 0, 0};
-    t[31] = {S::Refused, G::Time, 0, 0};
-    t[32] = {S::Number, G::Number, FIELD(textMode)};
-    t[33] = {S::Number, G::Number, FIELD(profileMaxLen)};
-    t[34] = {S::Profile, G::Refused, 0, 0};
-    t[35] = {S::Text, G::Refused, FIELD(profileSection)};
-    t[36] = {S::Text, G::Refused, FIELD(profileKey)};
-    t[37] = {S::Number, G::Refused, FIELD(profileKind)};
-    t[38] = {S::Number, G::Number, FIELD(releaseHandle)};
-    t[40] = {S::Number, G::Number, FIELD(dirKey)};
-    t[41] = {S::Number, G::Number, FIELD(sectionSize)};
+    using K = Kind;
+    std::array<ItemRow, ITEM_COUNT> t{}; /* all refused, rendered as 0 */
+    t[1] = {S::Number, G::Number, FIELD(typeId), K::Low16};
+    t[2] = {S::Number, G::Number, FIELD(groupId), K::Low16};
+    t[3] = {S::Text, G::Text, FIELD(extension), K::Text};
+    t[4] = {S::Text, G::Text, FIELD(typeDescription), K::Text};
+    t[5] = {S::Number, G::Number, FIELD(typeFlags), K::Long};
+    t[6] = {S::Name, G::ShortName, FIELD(fileName), K::Text};
+    t[7] = {S::Name, G::ShortDir, FIELD(directory), K::Text};
+    t[8] = {S::Path, G::ShortPath, 0, 0, K::Text};
+    t[9] = {S::Number, G::Low16, FIELD(fileHandle), K::Low16};
+    t[10] = {S::Number, G::Number, FIELD(resultCode), K::Low16};
+    t[11] = {S::Number, G::Number, FIELD(clientValue11), K::Long};
+    t[12] = {S::Number, G::Number, FIELD(lineWidth), K::Low16};
+    t[13] = {S::Number, G::Number, FIELD(indent), K::Low16};
+    t[14] = {S::Number, G::Number, FIELD(clientValue14), K::Low16};
+    t[15] = {S::Number, G::Number, FIELD(textFlags), K::Long};
+    t[16] = {S::Number, G::Number, FIELD(clientValue16), K::Long};
+    t[17] = {S::Number, G::Number, FIELD(typeMask), K::Long};
+    t[18] = {S::Number, G::Number, FIELD(typeMatch), K::Long};
+    t[19] = {S::Number, G::Number, FIELD(createSize), K::Long};
+    t[20] = {S::Number, G::Number, FIELD(clientValue20), K::Long};
+    t[21] = {S::Number, G::Number, FIELD(eventResult), K::Long};
+    t[22] = {S::Number, G::Number, FIELD(typeCount), K::Low16};
+    t[23] = {S::Number, G::Number, FIELD(fromPage), K::Low16};
+    t[24] = {S::Number, G::Number, FIELD(toPage), K::Low16};
+    t[25] = {S::Number, G::Number, FIELD(minPage), K::Low16};
+    t[26] = {S::Number, G::Number, FIELD(maxPage), K::Low16};
+    t[27] = {S::Number, G::Number, FIELD(copies), K::Low16};
+    t[28] = {S::Number, G::Low16, FIELD(printerDC), K::Low16};
+    t[29] = {S::Text, G::Text, FIELD(statusText), K::Text};
+    t[30] = {S::Refused, G::Date, 0, 0, K::Text};
+    t[31] = {S::Refused, G::Time, 0, 0, K::Text};
+    t[32] = {S::Number, G::Number, FIELD(textMode), K::Low16};
+    t[33] = {S::Number, G::Number, FIELD(profileMaxLen), K::Low16};
+    t[34] = {S::Profile, G::Refused, 0, 0, K::Text};
+    t[35] = {S::Text, G::Refused, FIELD(profileSection), K::Text};
+    t[36] = {S::Text, G::Refused, FIELD(profileKey), K::Text};
+    t[37] = {S::Number, G::Refused, FIELD(profileKind), K::Text};
+    t[38] = {S::Number, G::Number, FIELD(releaseHandle), K::Low16};
+    t[39] = {S::Refused, G::Refused, 0, 0, K::Text};
+    t[40] = {S::Number, G::Number, FIELD(dirKey), K::Long};
+    t[41] = {S::Number, G::Number, FIELD(sectionSize), K::Low16};
     t[42] = {S::Name, G::Text, FIELD(directory)};
     t[43] = {S::Name, G::Text, FIELD(fileName)};
     t[44] = {S::Path, G::LongPath, 0, 0};
@@ -191,6 +186,14 @@ void ToShortForm(char *output)
 }
 
 } /* namespace */
+
+uint32_t ItemKindView::operator[](int item) const
+{
+    assert(item >= 0 && item < ITEM_KIND_COUNT);
+    return (uint32_t)ItemRows[item].kind;
+}
+
+const ItemKindView ItemKindTable{};
 
 void SetProfilePath(StreamContext *ctx, const char *text)
 {

@@ -143,9 +143,9 @@ StreamContext *NewContext(void)
 
 void FreeContext(StreamContext *ctx)
 {
-    static uint32_t releaseStatus; /* written by the host, read by nobody */
     if (ctx->releaseHandle != 0)
-        HostSend(HOST_KIND_TOOLMSG, 1, 294, &releaseStatus, 32, ctx->releaseHandle);
+        HostSend(HOST_KIND_TOOLMSG, HOST_RELEASE_COMPONENT, HOST_RELEASE_MESSAGE, &hostStatusSlot,
+                 (FMVALUE)HOST_RELEASE_VALUE, ctx->releaseHandle);
     if (deferredCloseStream == ctx->streamId)
         deferredCloseStream = 0;
     for (TypeListNode *node = ctx->typeList; node;) {

@@ -35,9 +35,6 @@ static_assert(SAVE_FLAGS == 3086 && OPEN_FLAGS == 6156, "dialog flags");
 static_assert(sizeof(OPENFILENAME_NT4A) == OFN_RECORD_SIZE, "OPENFILENAME_NT4A");
 #endif
 
-/* The client's notices around a dialog. */
-enum : int { DIALOG_NOTICE_TARGET = 1, DIALOG_NOTICE_MESSAGE = 345, DIALOG_NOTICE_VALUE = 32,
-             MODAL_NOTICE_TARGET = 40, MODAL_NOTICE_MESSAGE = 1 };
 const char MODAL_CLASS[] = "_VANTREL_Modal";
 const char FILTER_RELEASE_TAG[] = "DoFileDialog";
 
@@ -133,7 +130,7 @@ void RestoreModalWindow(void)
     HWND mainWindow = clientWindows ? clientWindows->mainWindow : nullptr;
     HWND alternate = clientWindows ? clientWindows->alternateWindow : nullptr;
     if (!modal || modal == alternate || modal == mainWindow)
-        HostSend(HOST_KIND_TOOLMSG, MODAL_NOTICE_TARGET, MODAL_NOTICE_MESSAGE, &hostStatusSlot, (FMVALUE)0);
+        HostSend(HOST_KIND_TOOLMSG, HOST_MODAL_COMPONENT, HOST_MODAL_NOTICE, &hostStatusSlot, (FMVALUE)0);
     if (modal)
         FmUi.BringWindowToTop(modal);
 }
@@ -142,13 +139,13 @@ void RestoreModalWindow(void)
 
 FMVALUE IdbPutText(FMVALUE key, const char *text, FMVALUE length)
 {
-    return IDB_Put(1, key, text, (uint16_t)length, 0, 0);
+    return IDB_Put(HOST_IDB_TEXTS, key, text, (uint16_t)length, 0, 0);
 }
 
 char *IdbGetText(FMVALUE key, char *buffer)
 {
     uint16_t length = 0;
-    char *record = static_cast<char *>(IDB_Get(1, key, buffer, &length, 0));
+    char *record = static_cast<char *>(IDB_Get(HOST_IDB_TEXTS, key, buffer, &length, 0));
     if (!record)
         return nullptr;
     record[length] = '\0';
@@ -157,8 +154,8 @@ char *IdbGetText(FMVALUE key, char *buffer)
 
 uint16_t DoFileDialog(StreamContext *ctx, const char *title, int save)
 {
-    HostSend(HOST_KIND_TOOLMSG, DIALOG_NOTICE_TARGET, DIALOG_NOTICE_MESSAGE, &hostStatusSlot,
-             (FMVALUE)DIALOG_NOTICE_VALUE);
+    HostSend(HOST_KIND_TOOLMSG, HOST_DIALOG_COMPONENT, HOST_DIALOG_NOTICE, &hostStatusSlot,
+             (FMVALUE)HOST_DIALOG_NOTICE_VALUE);
     memset(&fileDialog, 0, sizeof fileDialog);
     char *filter = ConstructFilter(ctx, 1);
     FmCopyText(fileBuffer, ctx->fileName);

@@ -40,9 +40,6 @@ static_assert(sizeof(PRINTDLGA) == PRINTDLG_RECORD_SIZE, "PRINTDLGA");
 const char BOX_TEMPLATE[] = "PrintDlgBox";
 enum : int {
     BOX_STATUS_CONTROL = 10,
-    BOX_NOTICE_TARGET = 40, BOX_NOTICE_MESSAGE = 1, /* 1 while the box is up, 0 after */
-    BOX_FORM_MESSAGE = 19,                          /* the box's window, to the form */
-    TOOL_COMPONENT = 8, BOX_GONE_MESSAGE = 42,
     BOX_PRESSED_EVENT = 10,
 };
 
@@ -50,7 +47,7 @@ PRINTDLGA printDialog;
 
 void BoxNotice(FMVALUE up)
 {
-    HostSend(HOST_KIND_TOOLMSG, BOX_NOTICE_TARGET, BOX_NOTICE_MESSAGE, &hostStatusSlot, up);
+    HostSend(HOST_KIND_TOOLMSG, HOST_MODAL_COMPONENT, HOST_MODAL_NOTICE, &hostStatusSlot, up);
 }
 
 uint16_t CloseBox(StreamContext *ctx)
@@ -144,7 +141,7 @@ INT_PTR CALLBACK PrintBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
     case WM_INITDIALOG:
         boxStream = (uint32_t)lParam;
-        HostSend(HOST_KIND_EVENT, TOOL_COMPONENT, BOX_FORM_MESSAGE, &hostStatusSlot, FmLow16(FmAddr(box)));
+        HostSend(HOST_KIND_EVENT, HOST_ATOM_PROTOCOL, HOST_FORM_PRINT_BOX, &hostStatusSlot, FmLow16(FmAddr(box)));
         BoxNotice(1);
         return TRUE;
     case WM_ACTIVATE:
@@ -166,7 +163,7 @@ INT_PTR CALLBACK PrintBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
         printBox = nullptr;
         return TRUE;
     case WM_DESTROY:
-        HostPostMessage(HOST_KIND_TOOLMSG, TOOL_COMPONENT, BOX_GONE_MESSAGE, 0);
+        HostPostMessage(HOST_KIND_TOOLMSG, HOST_TOOL_COMPONENT, HOST_TOOLMSG_PRINT_BOX_GONE, 0);
         return TRUE;
     default:
         return FALSE;

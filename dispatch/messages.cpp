@@ -45,7 +45,7 @@ void InvalidStream(MsgCall &c)
 FMVALUE MsgOpenStream(MsgCall &c)
 {
     if (c.count == 0) {
-        uint32_t stream = FmU32(HostSendMessage(HOST_KIND_TOOLMSG, 32, 6, c.status, 0));
+        uint32_t stream = FmU32(HostSendMessage(HOST_KIND_TOOLMSG, HOST_STREAM_COMPONENT, HOST_STREAM_NEW, c.status, 0));
         OpenContext(stream);
         return stream;
     }

@@ -250,7 +250,8 @@ uint16_t ReadAllOp(StreamContext *ctx, const FileArgs &args)
         Mem_Free("FileOperation", buffer);
         return FMERR_FAILED;
     }
-    HostSend(HOST_KIND_TOOLMSG, 4, 1, &hostStatusSlot, ctx->streamId, FmAddr(buffer), count, 14, 0);
+    HostSend(HOST_KIND_TOOLMSG, HOST_FILE_COMPONENT, HOST_FILE_CONTENTS, &hostStatusSlot, ctx->streamId,
+             FmAddr(buffer), count, (FMVALUE)HOST_FILE_CONTENTS_FORMAT, (FMVALUE)0);
     Mem_Free("FileOperation", buffer);
     return FMERR_OK;
 }

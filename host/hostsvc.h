@@ -11,11 +11,12 @@
  *
  * On Windows these functions are imported from HOSTSVC.DLL (by ordinal where
  * the client fixes one, see client/hostsvc.def); natively the stand-in client
- * (client/) links them in. All use the C calling convention.
+ * (client/) links them in. All use the C calling convention (FMCDECL).
  */
 #ifndef FM_HOST_HOSTSVC_H
 #define FM_HOST_HOSTSVC_H
 
+#include "host/numbers.h"
 #include "platform/platform.h"
 
 typedef uintptr_t FMVALUE;
@@ -27,55 +28,46 @@ inline FMVALUE FmAddr(T *p) { return (FMVALUE)(uintptr_t)p; }
 template <class T>
 inline T *FmPtr(FMVALUE v) { return (T *)(uintptr_t)v; }
 
-/* Handler kinds for HostRegisterHandler. */
-enum : int { HOST_KIND_TOOLMSG = 1, HOST_KIND_ATOM = 2, HOST_KIND_EVENT = 11 };
-
 /* Every handler the tool registers has this shape: atom handler (atom,
  * status, reserved, AtomRecord*), tool-message handler (message, status,
  * count, argument array), notification handler (code, status, count,
  * NotifyRecord). */
 typedef FMVALUE (*HostHandlerProc)(FMVALUE code, uint32_t *status, FMVALUE count, void *args);
 
-#ifdef _WIN32
-#define HOSTAPI __cdecl
-#else
-#define HOSTAPI
-#endif
-
 extern "C" {
-int HOSTAPI HostRegisterHandler(int kind, int id, HostHandlerProc proc, const char *name, int reserved);
-void HOSTAPI HostUnregisterHandler(int kind, int id, HostHandlerProc proc);
+int FMCDECL HostRegisterHandler(int kind, int id, HostHandlerProc proc, const char *name, int reserved);
+void FMCDECL HostUnregisterHandler(int kind, int id, HostHandlerProc proc);
 /* The variable arguments are `argc` values of type FMVALUE. */
-FMVALUE HOSTAPI HostSendMessage(int kind, int target, int message, uint32_t *status, int argc, ...);
-void HOSTAPI HostPostMessage(int kind, int target, int message, int argc);
+FMVALUE FMCDECL HostSendMessage(int kind, int target, int message, uint32_t *status, int argc, ...);
+void FMCDECL HostPostMessage(int kind, int target, int message, int argc);
 
-void *HOSTAPI Mem_Alloc(const char *tag, uint32_t size, int flag);
-void *HOSTAPI Mem_Realloc(const char *tag, void *block, uint32_t size, int flag);
-void HOSTAPI Mem_Free(const char *tag, void *block);
+void *FMCDECL Mem_Alloc(const char *tag, uint32_t size, int flag);
+void *FMCDECL Mem_Realloc(const char *tag, void *block, uint32_t size, int flag);
+void FMCDECL Mem_Free(const char *tag, void *block);
 
-void HOSTAPI HostDebugLog(int level, FMVALUE logHandle, const char *format, va_list args);
-const char *HOSTAPI HostGetAppDir(void);
-char *HOSTAPI HostGetFileExt(const char *path);
+void FMCDECL HostDebugLog(int level, FMVALUE logHandle, const char *format, va_list args);
+const char *FMCDECL HostGetAppDir(void);
+char *FMCDECL HostGetFileExt(const char *path);
 
-HFILE HOSTAPI VantrelOpenFile(const char *path, OFSTRUCT *of, UINT style);
-HFILE HOSTAPI Vantrel_lopen(const char *path, int mode);
+HFILE FMCDECL VantrelOpenFile(const char *path, OFSTRUCT *of, UINT style);
+HFILE FMCDECL Vantrel_lopen(const char *path, int mode);
 
-DWORD HOSTAPI VantrelGetPrivateProfileString(const char *section, const char *key, const char *def,
+DWORD FMCDECL VantrelGetPrivateProfileString(const char *section, const char *key, const char *def,
                                              char *buffer, DWORD size, const char *file);
-UINT HOSTAPI VantrelGetPrivateProfileInt(const char *section, const char *key, int def, const char *file);
-BOOL HOSTAPI VantrelWritePrivateProfileString(const char *section, const char *key, const char *value,
+UINT FMCDECL VantrelGetPrivateProfileInt(const char *section, const char *key, int def, const char *file);
+BOOL FMCDECL VantrelWritePrivateProfileString(const char *section, const char *key, const char *value,
                                               const char *file);
-FMVALUE HOSTAPI VantrelWritePrivateProfileInt(const char *section, const char *key, FMVALUE number,
+FMVALUE FMCDECL VantrelWritePrivateProfileInt(const char *section, const char *key, FMVALUE number,
                                               const char *file);
-void HOSTAPI VantrelFlushPrivateProfile(const char *file);
-void HOSTAPI VantrelDeletePrivateProfile(const char *file);
+void FMCDECL VantrelFlushPrivateProfile(const char *file);
+void FMCDECL VantrelDeletePrivateProfile(const char *file);
 
-void *HOSTAPI IDB_Get(int database, FMVALUE key, void *buffer, uint16_t *length, int reserved);
-FMVALUE HOSTAPI IDB_Put(int database, FMVALUE key, const void *data, uint16_t length, int reserved1,
+void *FMCDECL IDB_Get(int database, FMVALUE key, void *buffer, uint16_t *length, int reserved);
+FMVALUE FMCDECL IDB_Put(int database, FMVALUE key, const void *data, uint16_t length, int reserved1,
                         int reserved2);
 
-void HOSTAPI FillSysDate(char *buffer);
-void HOSTAPI FillSysTime(char *buffer);
+void FMCDECL FillSysDate(char *buffer);
+void FMCDECL FillSysTime(char *buffer);
 }
 
 /* The client's record of one atom; byte offsets fixed by the client. */
@@ -112,7 +104,8 @@ inline FMVALUE HostSend(int kind, int target, int message, uint32_t *status, Arg
 }
 
 /* The status slot: its address goes with every HostSendMessage whose status
- * the tool does not need. The client writes it; the tool never reads it. */
+ * the tool does not need (notices, stream events, the release of a context,
+ * a file's contents). The client writes it; the tool never reads it. */
 extern uint32_t hostStatusSlot;
 
 #endif /* FM_HOST_HOSTSVC_H */

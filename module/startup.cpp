@@ -14,8 +14,6 @@
 #include "filetypes/filetypes.h"
 #include "shell/shell.h"
 
-enum : int { NOTIFY_ID = 0xFF01, TOOL_COMPONENT = 8, ATOM_PROTOCOL = 8 };
-
 /* The handlers, in the order startup registers them. */
 struct Registration {
     int kind;
@@ -24,12 +22,12 @@ struct Registration {
     const char *name;
 };
 static constexpr Registration registrations[] = {
-    {HOST_KIND_ATOM, ATOM_PROTOCOL, ToolAtomHandler, "ToolAtomHandler"},
-    {HOST_KIND_TOOLMSG, NOTIFY_ID, ToolNotifyHandler, "ToolNotifyHandler"},
-    {HOST_KIND_TOOLMSG, TOOL_COMPONENT, ToolMsgHandler, "ToolMsgHandler"},
+    {HOST_KIND_ATOM, HOST_ATOM_PROTOCOL, ToolAtomHandler, "ToolAtomHandler"},
+    {HOST_KIND_TOOLMSG, HOST_NOTIFY_ID, ToolNotifyHandler, "ToolNotifyHandler"},
+    {HOST_KIND_TOOLMSG, HOST_TOOL_COMPONENT, ToolMsgHandler, "ToolMsgHandler"},
 };
 
-extern "C" int32_t FMENTRY FileManagerStartup(FMVALUE, FMVALUE frame, FMVALUE, FMVALUE, FMVALUE,
+extern "C" int32_t FMCDECL FileManagerStartup(FMVALUE, FMVALUE frame, FMVALUE, FMVALUE, FMVALUE,
                                               FMVALUE windows, FMVALUE module, FMVALUE)
 {
     /* Kept before any registration, so they are in place even when it fails. */
@@ -47,16 +45,16 @@ extern "C" int32_t FMENTRY FileManagerStartup(FMVALUE, FMVALUE frame, FMVALUE, F
     return 0;
 }
 
-extern "C" FMVALUE FMENTRY FileManagerShutdown(FMVALUE)
+extern "C" FMVALUE FMCDECL FileManagerShutdown(FMVALUE)
 {
     FreeTypeRegistry();
-    HostUnregisterHandler(HOST_KIND_ATOM, ATOM_PROTOCOL, ToolAtomHandler);
-    HostUnregisterHandler(HOST_KIND_TOOLMSG, TOOL_COMPONENT, ToolMsgHandler);
-    HostUnregisterHandler(HOST_KIND_TOOLMSG, NOTIFY_ID, ToolNotifyHandler);
+    HostUnregisterHandler(HOST_KIND_ATOM, HOST_ATOM_PROTOCOL, ToolAtomHandler);
+    HostUnregisterHandler(HOST_KIND_TOOLMSG, HOST_TOOL_COMPONENT, ToolMsgHandler);
+    HostUnregisterHandler(HOST_KIND_TOOLMSG, HOST_NOTIFY_ID, ToolNotifyHandler);
     return 1;
 }
 
-extern "C" UiTable *FMENTRY FileManagerUserInterface(void)
+extern "C" UiTable *FMCDECL FileManagerUserInterface(void)
 {
     return &FmUi;
 }

@@ -344,6 +344,15 @@ void PlatformInjectFault(PlatformFault fault, unsigned nth);
 #define WINAPIV
 #endif
 
+/* The C calling convention, the one of every entry between the client,
+ * HOSTSVC.DLL and the tool (the host services, the library's exports, the
+ * stand-in's controls): __cdecl on Windows, the only one natively. */
+#ifdef _WIN32
+#define FMCDECL __cdecl
+#else
+#define FMCDECL
+#endif
+
 /* The C library's rename(from, to) on Windows paths. The tool calls rename
  * through this name: it is the runtime's own rename on Windows and
  * PlatformRename natively. Nonzero on failure, with errno set. */

@@ -17,15 +17,6 @@
  */
 #include "shell/shell.h"
 
-/* Host components told about a box: 35 gets message 9 with 0 before and 1
- * after every box; 0 gets message 2 before the boxes that ask for it. */
-enum {
-    BOX_NOTICE_TARGET = 35,
-    BOX_NOTICE_MESSAGE = 9,
-    CLIENT_NOTICE_TARGET = 0,
-    CLIENT_NOTICE_MESSAGE = 2,
-};
-
 /* Each printf-style box formats into a buffer of this size (511 characters
  * and the terminator). */
 enum { BOX_TEXT_SIZE = 512 };
@@ -42,16 +33,16 @@ int RunMessageBox(const char *text, const char *caption, UINT style, int notifyC
 {
     HWND owner = clientWindows ? clientWindows->mainWindow : nullptr;
 
-    HostSend(HOST_KIND_TOOLMSG, BOX_NOTICE_TARGET, BOX_NOTICE_MESSAGE, &hostStatusSlot, (FMVALUE)0);
+    HostSend(HOST_KIND_TOOLMSG, HOST_BOX_COMPONENT, HOST_BOX_NOTICE, &hostStatusSlot, (FMVALUE)0);
     if (notifyClient)
-        HostSend(HOST_KIND_TOOLMSG, CLIENT_NOTICE_TARGET, CLIENT_NOTICE_MESSAGE, &hostStatusSlot);
+        HostSend(HOST_KIND_TOOLMSG, HOST_CLIENT_COMPONENT, HOST_CLIENT_NOTICE, &hostStatusSlot);
 
     HWND previous = FmUi.GetActiveWindow();
     int result = FmUi.MessageBoxA(owner, text, caption, style);
     if (previous)
         FmUi.BringWindowToTop(previous);
 
-    HostSend(HOST_KIND_TOOLMSG, BOX_NOTICE_TARGET, BOX_NOTICE_MESSAGE, &hostStatusSlot, (FMVALUE)1);
+    HostSend(HOST_KIND_TOOLMSG, HOST_BOX_COMPONENT, HOST_BOX_NOTICE, &hostStatusSlot, (FMVALUE)1);
     return result;
 }
 

@@ -43,23 +43,17 @@ extern HWND frameWindow;
 extern const ClientWindows *clientWindows; /* may be null */
 extern const ClientModule *clientModule;
 
-#ifdef _WIN32
-#define FMENTRY __cdecl
-#else
-#define FMENTRY
-#endif
-
 /* The entries of the library, defined on the top floor (module/). */
 extern "C" {
 /* Arguments 2, 6 and 7 are the frame window, the ClientWindows and the
  * ClientModule records; the others are not used. 0, or -1 when a handler
  * could not be registered. */
-int32_t FMENTRY FileManagerStartup(FMVALUE a1, FMVALUE frame, FMVALUE a3, FMVALUE a4, FMVALUE a5,
+int32_t FMCDECL FileManagerStartup(FMVALUE a1, FMVALUE frame, FMVALUE a3, FMVALUE a4, FMVALUE a5,
                                    FMVALUE windows, FMVALUE module, FMVALUE a8);
 /* Always 1. */
-FMVALUE FMENTRY FileManagerShutdown(FMVALUE a1);
+FMVALUE FMCDECL FileManagerShutdown(FMVALUE a1);
 /* The user-interface seam of this module, for the stand-in client. */
-UiTable *FMENTRY FileManagerUserInterface(void);
+UiTable *FMCDECL FileManagerUserInterface(void);
 }
 
 FMVALUE ToolNotifyHandler(FMVALUE code, uint32_t *status, FMVALUE count, void *args);

@@ -28,10 +28,10 @@
 
 namespace {
 
-typedef int32_t(FMENTRY *StartupProc)(FMVALUE, FMVALUE, FMVALUE, FMVALUE, FMVALUE, FMVALUE, FMVALUE,
+typedef int32_t(FMCDECL *StartupProc)(FMVALUE, FMVALUE, FMVALUE, FMVALUE, FMVALUE, FMVALUE, FMVALUE,
                                       FMVALUE);
-typedef FMVALUE(FMENTRY *ShutdownProc)(FMVALUE);
-typedef UiTable *(FMENTRY *UiProc)(void);
+typedef FMVALUE(FMCDECL *ShutdownProc)(FMVALUE);
+typedef UiTable *(FMCDECL *UiProc)(void);
 
 struct Tool {
     StartupProc startup = nullptr;

@@ -57,12 +57,12 @@ void ResetClock(void)
     StandIn_SetClock(nullptr, nullptr);
 }
 
-void HOSTAPI FillSysDate(char *buffer)
+void FMCDECL FillSysDate(char *buffer)
 {
     FillClockText(buffer, dateFixed, fixedDate, "%m/%d/%y");
 }
 
-void HOSTAPI FillSysTime(char *buffer)
+void FMCDECL FillSysTime(char *buffer)
 {
     FillClockText(buffer, timeFixed, fixedTime, "%H:%M:%S");
 }

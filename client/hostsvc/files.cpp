@@ -29,7 +29,7 @@ void ResetAppDir(void)
     StandIn_SetAppDir(nullptr);
 }
 
-const char *HOSTAPI HostGetAppDir(void)
+const char *FMCDECL HostGetAppDir(void)
 {
     if (!appDirMade) {
         /* An existing directory answers ERROR_ALREADY_EXISTS: nothing to do. */
@@ -41,7 +41,7 @@ const char *HOSTAPI HostGetAppDir(void)
 
 /* The extension is what follows the last dot of the last path component;
  * a dot before the last backslash belongs to a directory name. */
-char *HOSTAPI HostGetFileExt(const char *path)
+char *FMCDECL HostGetFileExt(const char *path)
 {
     if (!path)
         return nullptr;
@@ -58,12 +58,12 @@ char *HOSTAPI HostGetFileExt(const char *path)
     return (char *)(dot + 1);
 }
 
-HFILE HOSTAPI VantrelOpenFile(const char *path, OFSTRUCT *of, UINT style)
+HFILE FMCDECL VantrelOpenFile(const char *path, OFSTRUCT *of, UINT style)
 {
     return OpenFile(path, of, style);
 }
 
-HFILE HOSTAPI Vantrel_lopen(const char *path, int mode)
+HFILE FMCDECL Vantrel_lopen(const char *path, int mode)
 {
     return _lopen(path, mode);
 }

@@ -106,7 +106,7 @@ BlockHeader *LiveHeader(const char *operation, const char *tag, void *block)
 
 } // namespace
 
-void *HOSTAPI Mem_Alloc(const char *tag, uint32_t size, int flag)
+void *FMCDECL Mem_Alloc(const char *tag, uint32_t size, int flag)
 {
     (void)flag;
     if (AllocationFails(tag, size))
@@ -123,7 +123,7 @@ void *HOSTAPI Mem_Alloc(const char *tag, uint32_t size, int flag)
     return block;
 }
 
-void *HOSTAPI Mem_Realloc(const char *tag, void *block, uint32_t size, int flag)
+void *FMCDECL Mem_Realloc(const char *tag, void *block, uint32_t size, int flag)
 {
     if (!block)
         return Mem_Alloc(tag, size, flag);
@@ -145,7 +145,7 @@ void *HOSTAPI Mem_Realloc(const char *tag, void *block, uint32_t size, int flag)
 
 /* The bytes of a freed block are overwritten first, so that a use after
  * free reads rubbish rather than the old contents. */
-void HOSTAPI Mem_Free(const char *tag, void *block)
+void FMCDECL Mem_Free(const char *tag, void *block)
 {
     if (!block)
         return;

@@ -17,7 +17,7 @@ std::map<std::pair<int, uint32_t>, std::vector<uint8_t>> records;
 } // namespace
 
 /* 1 when the record is stored; 0 when there are bytes to store but no data. */
-FMVALUE HOSTAPI IDB_Put(int database, FMVALUE key, const void *data, uint16_t length, int reserved1,
+FMVALUE FMCDECL IDB_Put(int database, FMVALUE key, const void *data, uint16_t length, int reserved1,
                         int reserved2)
 {
     (void)reserved1;
@@ -31,7 +31,7 @@ FMVALUE HOSTAPI IDB_Put(int database, FMVALUE key, const void *data, uint16_t le
 
 /* The caller's buffer must hold the whole record: the client's interface
  * gives no size for it. */
-void *HOSTAPI IDB_Get(int database, FMVALUE key, void *buffer, uint16_t *length, int reserved)
+void *FMCDECL IDB_Get(int database, FMVALUE key, void *buffer, uint16_t *length, int reserved)
 {
     (void)reserved;
     auto found = records.find({database, FmU32(key)});

@@ -42,9 +42,6 @@ struct PostedMessage {
     int message;
 };
 
-enum : int { FORM_PROTOCOL = 8, STREAM_COMPONENT = 32, STREAM_NEW = 6, TOOL_COMPONENT = 8,
-             NOTIFY_ID = 0xFF01 };
-enum : int { FILE_COMPONENT = 4, FILE_CONTENTS = 1 };
 enum : uint32_t { FIRST_STREAM_ID = 1000 };
 constexpr size_t CONTENTS_SHOWN = 4096;
 
@@ -80,7 +77,8 @@ const char *TextArgument(int kind, int argc, const FMVALUE *args)
  * data, its count, 14 and 0. */
 bool IsFileContents(int kind, int target, int message, int argc)
 {
-    return kind == HOST_KIND_TOOLMSG && target == FILE_COMPONENT && message == FILE_CONTENTS && argc == 5;
+    return kind == HOST_KIND_TOOLMSG && target == HOST_FILE_COMPONENT && message == HOST_FILE_CONTENTS &&
+           argc == HOST_FILE_CONTENTS_ARGS;
 }
 
 void WriteSendLine(int kind, int target, int message, int argc, const FMVALUE *args)
@@ -123,9 +121,9 @@ FMVALUE ReceiveOwn(int kind, int target, int message, uint32_t *status, int argc
 
     if (status)
         *status = 0;
-    if (kind == HOST_KIND_TOOLMSG && target == STREAM_COMPONENT && message == STREAM_NEW)
+    if (kind == HOST_KIND_TOOLMSG && target == HOST_STREAM_COMPONENT && message == HOST_STREAM_NEW)
         return nextStreamId++;
-    if (kind == HOST_KIND_EVENT && target == FORM_PROTOCOL)
+    if (kind == HOST_KIND_EVENT && target == HOST_ATOM_PROTOCOL)
         return eventAnswer;
     return 0;
 }
@@ -147,7 +145,7 @@ FMVALUE CallHandler(int kind, int id, FMVALUE code, uint32_t *status, FMVALUE co
 
 } // namespace
 
-int HOSTAPI HostRegisterHandler(int kind, int id, HostHandlerProc proc, const char *name, int reserved)
+int FMCDECL HostRegisterHandler(int kind, int id, HostHandlerProc proc, const char *name, int reserved)
 {
     (void)name;
     (void)reserved;
@@ -164,7 +162,7 @@ int HOSTAPI HostRegisterHandler(int kind, int id, HostHandlerProc proc, const ch
 
 /* Only the procedure that is registered is removed: a stale unregistration
  * leaves a newer handler in place. */
-void HOSTAPI HostUnregisterHandler(int kind, int id, HostHandlerProc proc)
+void FMCDECL HostUnregisterHandler(int kind, int id, HostHandlerProc proc)
 {
     for (auto it = handlers.begin(); it != handlers.end(); ++it) {
         if (it->kind == kind && it->id == id) {
@@ -175,7 +173,7 @@ void HOSTAPI HostUnregisterHandler(int kind, int id, HostHandlerProc proc)
     }
 }
 
-FMVALUE HOSTAPI HostSendMessage(int kind, int target, int message, uint32_t *status, int argc, ...)
+FMVALUE FMCDECL HostSendMessage(int kind, int target, int message, uint32_t *status, int argc, ...)
 {
     if (argc < 0)
         argc = 0;
@@ -198,7 +196,7 @@ FMVALUE HOSTAPI HostSendMessage(int kind, int target, int message, uint32_t *sta
     return ReceiveOwn(kind, target, message, status, argc, args);
 }
 
-void HOSTAPI HostPostMessage(int kind, int target, int message, int argc)
+void FMCDECL HostPostMessage(int kind, int target, int message, int argc)
 {
     (void)argc;
     TranscriptLine("post: kind " + std::to_string(kind) + " target " + std::to_string(target) + " msg " +
@@ -241,20 +239,20 @@ FMVALUE STANDINAPI StandIn_RunAtom(FMVALUE atom, uint32_t stream, const void *da
     record.dataLength = dataLength;
     record.stream = stream;
     record.defaultResult = defaultResult;
-    return CallHandler(HOST_KIND_ATOM, FORM_PROTOCOL, atom, status, 0, &record);
+    return CallHandler(HOST_KIND_ATOM, HOST_ATOM_PROTOCOL, atom, status, 0, &record);
 }
 
 FMVALUE STANDINAPI StandIn_SendToolMessage(FMVALUE message, const FMVALUE *args, FMVALUE count,
                                            uint32_t *status)
 {
-    return CallHandler(HOST_KIND_TOOLMSG, TOOL_COMPONENT, message, status, count, (void *)args);
+    return CallHandler(HOST_KIND_TOOLMSG, HOST_TOOL_COMPONENT, message, status, count, (void *)args);
 }
 
 FMVALUE STANDINAPI StandIn_Notify(FMVALUE code, uint32_t stream, uint32_t *status)
 {
     NotifyRecord record{};
     record.stream = stream;
-    return CallHandler(HOST_KIND_TOOLMSG, NOTIFY_ID, code, status, 2, &record);
+    return CallHandler(HOST_KIND_TOOLMSG, HOST_NOTIFY_ID, code, status, 2, &record);
 }
 
 void STANDINAPI StandIn_SetEventAnswer(FMVALUE answer)

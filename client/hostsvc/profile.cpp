@@ -43,30 +43,30 @@
 
 #ifdef _WIN32
 
-DWORD HOSTAPI VantrelGetPrivateProfileString(const char *section, const char *key, const char *def,
+DWORD FMCDECL VantrelGetPrivateProfileString(const char *section, const char *key, const char *def,
                                              char *buffer, DWORD size, const char *file)
 {
     return GetPrivateProfileStringA(section, key, def, buffer, size, file);
 }
 
-UINT HOSTAPI VantrelGetPrivateProfileInt(const char *section, const char *key, int def, const char *file)
+UINT FMCDECL VantrelGetPrivateProfileInt(const char *section, const char *key, int def, const char *file)
 {
     return GetPrivateProfileIntA(section, key, def, file);
 }
 
-BOOL HOSTAPI VantrelWritePrivateProfileString(const char *section, const char *key, const char *value,
+BOOL FMCDECL VantrelWritePrivateProfileString(const char *section, const char *key, const char *value,
                                               const char *file)
 {
     return WritePrivateProfileStringA(section, key, value, file);
 }
 
-void HOSTAPI VantrelFlushPrivateProfile(const char *file)
+void FMCDECL VantrelFlushPrivateProfile(const char *file)
 {
     if (file)
         WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
 }
 
-void HOSTAPI VantrelDeletePrivateProfile(const char *file)
+void FMCDECL VantrelDeletePrivateProfile(const char *file)
 {
     if (!file)
         return;
@@ -473,7 +473,7 @@ void STANDINAPI StandIn_SetProfileCache(int on)
     cache.clear();
 }
 
-DWORD HOSTAPI VantrelGetPrivateProfileString(const char *section, const char *key, const char *def,
+DWORD FMCDECL VantrelGetPrivateProfileString(const char *section, const char *key, const char *def,
                                              char *buffer, DWORD size, const char *file)
 {
     if (!buffer || size == 0)
@@ -503,7 +503,7 @@ DWORD HOSTAPI VantrelGetPrivateProfileString(const char *section, const char *ke
     return CopyValue(fallback.substr(0, fallback.find_last_not_of(' ') + 1), buffer, size);
 }
 
-UINT HOSTAPI VantrelGetPrivateProfileInt(const char *section, const char *key, int def, const char *file)
+UINT FMCDECL VantrelGetPrivateProfileInt(const char *section, const char *key, int def, const char *file)
 {
     char text[64];
     if (!section || !key || VantrelGetPrivateProfileString(section, key, "", text, sizeof text, file) == 0)
@@ -537,7 +537,7 @@ UINT HOSTAPI VantrelGetPrivateProfileInt(const char *section, const char *key, i
     return negative ? 0u - value : value;
 }
 
-BOOL HOSTAPI VantrelWritePrivateProfileString(const char *section, const char *key, const char *value,
+BOOL FMCDECL VantrelWritePrivateProfileString(const char *section, const char *key, const char *value,
                                               const char *file)
 {
     if (!section)
@@ -593,12 +593,12 @@ BOOL HOSTAPI VantrelWritePrivateProfileString(const char *section, const char *k
     return Store(hostPath, Spliced(text, text.size(), text.size(), added), old);
 }
 
-void HOSTAPI VantrelFlushPrivateProfile(const char *file)
+void FMCDECL VantrelFlushPrivateProfile(const char *file)
 {
     (void)file; /* every write has reached the file already */
 }
 
-void HOSTAPI VantrelDeletePrivateProfile(const char *file)
+void FMCDECL VantrelDeletePrivateProfile(const char *file)
 {
     std::string hostPath;
     if (HostPathOf(file, hostPath)) {
@@ -610,7 +610,7 @@ void HOSTAPI VantrelDeletePrivateProfile(const char *file)
 #endif /* native */
 
 /* Both builds write the number as unsigned decimal text. */
-FMVALUE HOSTAPI VantrelWritePrivateProfileInt(const char *section, const char *key, FMVALUE number,
+FMVALUE FMCDECL VantrelWritePrivateProfileInt(const char *section, const char *key, FMVALUE number,
                                               const char *file)
 {
     std::string text = std::to_string(FmU32(number));

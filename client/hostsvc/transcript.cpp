@@ -58,7 +58,7 @@ void AppendQuotedBytes(std::string &out, const char *data, size_t count, size_t 
 /* The log handle and the level are not shown: the transcript is the only
  * log the stand-in keeps. Backslashes stay as they are (paths are common in
  * the log); only control characters are escaped. */
-void HOSTAPI HostDebugLog(int level, FMVALUE logHandle, const char *format, va_list args)
+void FMCDECL HostDebugLog(int level, FMVALUE logHandle, const char *format, va_list args)
 {
     (void)level;
     (void)logHandle;
