@@ -74,20 +74,33 @@ struct StreamContext {
     HANDLE findHandle;
 };
 
-/* The table: 64 slots of stream id and context; stream id 0 marks a free
- * slot. Invariant: slotStream[lastSlot] == lastStream at all times. */
+/* The table (context/table.cpp, private there): 64 slots of stream id and
+ * context; stream id 0 marks a free slot. */
 enum { CONTEXT_SLOTS = 64 };
-struct ContextTableRec {
-    uint32_t slotStream[CONTEXT_SLOTS];
-    StreamContext *slotContext[CONTEXT_SLOTS];
-    uint32_t lastStream;
-    int32_t lastSlot;
-};
-extern ContextTableRec ContextTable;
 
-/* Deferred close: while the mode is not 0 a close is only recorded. */
-extern FMVALUE deferredCloseMode;
-extern uint32_t deferredCloseStream;
+/* The deferred close, kept with the table. While its mode is not 0, a close
+ * by atom 1 or message 1 is only recorded (a later one replaces an earlier
+ * one), the client's end of a stream closes nothing, and the print-status
+ * box's button closes its own stream and ends the mode.
+ *  - CloseOrRecord: while deferred, records the stream in the operand
+ *    (`length` bytes at `operand`, big-endian) or, without an operand,
+ *    `stream`; otherwise closes `stream` (atoms 1, messages 1).
+ *  - SetDeferredClose: sets the mode (message 41; 0 turns it off).
+ *  - EndDeferredClose: closes the recorded stream, if any, and sets the
+ *    mode to 0 (message 42). */
+void CloseOrRecord(uint32_t stream, const void *operand = nullptr, uint16_t length = 0);
+void SetDeferredClose(FMVALUE mode);
+void EndDeferredClose(void);
+bool CloseIsDeferred(void);
+
+/* For tests: the deferred close's state, the slots, and a reset that frees
+ * every slot and clears the cache and the deferred close (contexts still in
+ * the slots are not freed). */
+FMVALUE DeferredCloseMode(void);
+uint32_t DeferredCloseStream(void);
+uint32_t ContextSlotStream(int slot);
+StreamContext *ContextSlotContext(int slot);
+void ResetContextTable(void);
 
 int FindContextSlot(uint32_t id);
 StreamContext *OpenContext(uint32_t id);
@@ -97,12 +110,7 @@ void CloseContextSilently(uint32_t id);
  * lookup is answered here without a call: every handler looks its stream
  * up at least once. */
 StreamContext *FindContextOrLog(uint32_t id);
-inline StreamContext *GetContext(uint32_t id)
-{
-    if (id != 0 && id == ContextTable.lastStream)
-        return ContextTable.slotContext[ContextTable.lastSlot];
-    return FindContextOrLog(id);
-}
+StreamContext *GetContext(uint32_t id);
 StreamContext *GetOrOpenContext(uint32_t id);
 StreamContext *NewContext(void);
 void FreeContext(StreamContext *ctx);

@@ -1,6 +1,7 @@
 /*
  * table.cpp: the table of stream contexts, the making and destroying of a
- * context, forwarding and the deferred close.
+ * context, forwarding and the deferred close. The table and the deferred
+ * close's state are private to this file.
  *
  * The table has 64 slots of stream id and context; stream id 0 marks a free
  * slot, so a search for id 0 finds a free slot. A one-entry cache
@@ -12,9 +13,33 @@
 
 #include "shell/shell.h"
 
+#include <cassert>
+#include <cstring>
+
+namespace {
+
+struct ContextTableRec {
+    uint32_t slotStream[CONTEXT_SLOTS];
+    StreamContext *slotContext[CONTEXT_SLOTS];
+    uint32_t lastStream;
+    int32_t lastSlot;
+};
 ContextTableRec ContextTable;
+
+/* Deferred close: while the mode is not 0 a close is only recorded here;
+ * 0 when nothing is recorded or the recorded stream's context is gone. */
 FMVALUE deferredCloseMode;
 uint32_t deferredCloseStream;
+
+/* The cached slot names its stream (a free slot with lastStream 0). */
+inline void AssertCache(const ContextTableRec &t)
+{
+    assert(t.lastSlot >= 0 && t.lastSlot < CONTEXT_SLOTS);
+    assert(t.slotStream[t.lastSlot] == t.lastStream);
+    (void)t;
+}
+
+} // namespace
 
 /* The first slot holding id, or -1. The slots are compared eight at a
  * time without a branch per slot; only a group that holds a match is
@@ -39,6 +64,7 @@ static int ScanSlots(const uint32_t *slots, uint32_t id)
 int FindContextSlot(uint32_t id)
 {
     ContextTableRec &t = ContextTable;
+    AssertCache(t);
     if (id == t.lastStream)
         return t.lastSlot;
     int slot = ScanSlots(t.slotStream, id);
@@ -78,6 +104,7 @@ StreamContext *OpenContext(uint32_t id)
     ContextTable.slotContext[slot] = ctx;
     ContextTable.lastStream = id;
     ContextTable.lastSlot = slot;
+    AssertCache(ContextTable);
     return ctx;
 }
 
@@ -89,6 +116,7 @@ static void CloseSlot(int slot)
     t.lastStream = 0;
     t.lastSlot = slot;
     t.slotStream[slot] = 0;
+    AssertCache(t);
     StreamContext *ctx = t.slotContext[slot];
     t.slotContext[slot] = nullptr;
     FreeContext(ctx);
@@ -119,6 +147,17 @@ StreamContext *FindContextOrLog(uint32_t id)
         return nullptr;
     }
     return ContextTable.slotContext[slot];
+}
+
+/* The stream of the last lookup is answered from the cache: every handler
+ * looks its stream up at least once. */
+StreamContext *GetContext(uint32_t id)
+{
+    if (id != 0 && id == ContextTable.lastStream) {
+        AssertCache(ContextTable);
+        return ContextTable.slotContext[ContextTable.lastSlot];
+    }
+    return FindContextOrLog(id);
 }
 
 StreamContext *GetOrOpenContext(uint32_t id)
@@ -175,4 +214,56 @@ StreamContext *FollowForwardChain(StreamContext *ctx)
         ctx = GetContext(ctx->forwardStream);
     }
     return ctx;
+}
+
+void CloseOrRecord(uint32_t stream, const void *operand, uint16_t length)
+{
+    if (deferredCloseMode == 0)
+        CloseContext(stream);
+    else
+        deferredCloseStream = length != 0 ? DecodeAtomInt(operand, 0, length) : stream;
+}
+
+void SetDeferredClose(FMVALUE mode)
+{
+    deferredCloseMode = mode;
+}
+
+void EndDeferredClose(void)
+{
+    if (deferredCloseStream != 0)
+        CloseContext(deferredCloseStream);
+    deferredCloseMode = 0;
+}
+
+bool CloseIsDeferred(void)
+{
+    return deferredCloseMode != 0;
+}
+
+FMVALUE DeferredCloseMode(void)
+{
+    return deferredCloseMode;
+}
+
+uint32_t DeferredCloseStream(void)
+{
+    return deferredCloseStream;
+}
+
+uint32_t ContextSlotStream(int slot)
+{
+    return ContextTable.slotStream[slot];
+}
+
+StreamContext *ContextSlotContext(int slot)
+{
+    return ContextTable.slotContext[slot];
+}
+
+void ResetContextTable(void)
+{
+    memset(&ContextTable, 0, sizeof ContextTable);
+    deferredCloseMode = 0;
+    deferredCloseStream = 0;
 }

@@ -152,8 +152,8 @@ INT_PTR CALLBACK PrintBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     case WM_COMMAND:
         if (StreamContext *ctx = GetContext(boxStream)) {
             SendStreamEvent(BOX_PRESSED_EVENT, ctx);
-            if (deferredCloseMode != 0) {
-                deferredCloseMode = 0;
+            if (CloseIsDeferred()) {
+                SetDeferredClose(0);
                 CloseContext(ctx->streamId);
             }
         }

@@ -64,11 +64,7 @@ FMVALUE AtomOpen(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 /* 1: close the operand's stream, or record the close while deferred. */
 FMVALUE AtomClose(StreamContext *, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
-    uint32_t target = Operand{rec}.NumberOr(rec->stream);
-    if (deferredCloseMode != 0)
-        deferredCloseStream = target;
-    else
-        CloseContext(target);
+    CloseOrRecord(Operand{rec}.NumberOr(rec->stream));
     return rec->defaultResult;
 }
 

@@ -1,16 +1,24 @@
 /*
  * messages.cpp: ToolMsgHandler, the door for tool messages to component 8.
  *
- * Messages 0 and 40 to 42 manage streams and the deferred close; 1 to 63
- * work on the context of the stream in argument 0 (after forwarding); 64 and
- * above need no stream. Every number without a row answers 0 with status 0.
+ * One table, msgRows, names for each message number whether it needs a
+ * stream and what it does. A message that needs a stream works on the
+ * context of the stream in argument 0 (after forwarding); without one it
+ * logs "Invalid SID for message" and answers 0 with status 2. Messages 0
+ * and 40 to 42 manage streams and the deferred close; 64 and above need no
+ * stream. A row without a function, and every number above 71, answers 0
+ * with status 0.
  *
- * Arguments are read through MsgCall::Arg, which answers 0 for an argument
- * the caller did not pass, so no message reads past the caller's array.
+ * Most rows name the subsystem's function itself: Do and Answer call it
+ * with operands read from the call (Context, Arg<I>, Text<I>, ...), Do
+ * answering 0, Answer the function's result. Arguments are read through
+ * MsgCall::Arg, which answers 0 for an argument the caller did not pass, so
+ * no message reads past the caller's array.
  */
 #include "dispatch/dispatch.h"
 
 #include <array>
+#include <type_traits>
 
 #include "dialogs/dialogs.h"
 #include "fileops/fileops.h"
@@ -20,7 +28,7 @@
 namespace {
 
 struct MsgCall {
-    StreamContext *ctx; /* messages 1 to 63: the resolved context */
+    StreamContext *ctx; /* a message that needs a stream: the resolved context */
     uint16_t message;
     FMVALUE count;
     const FMVALUE *args;
@@ -34,6 +42,82 @@ struct MsgCall {
 
 typedef FMVALUE (*MsgOp)(MsgCall &call);
 
+/* Operands: each reads one parameter of a subsystem function from a call. */
+struct Context {
+    static StreamContext *Get(const MsgCall &c) { return c.ctx; }
+};
+struct Message {
+    static FMVALUE Get(const MsgCall &c) { return c.message; }
+};
+template <FMVALUE I>
+struct Arg {
+    static FMVALUE Get(const MsgCall &c) { return c.Arg(I); }
+};
+template <FMVALUE I>
+struct U32 {
+    static uint32_t Get(const MsgCall &c) { return FmU32(c.Arg(I)); }
+};
+template <FMVALUE I>
+struct I32 {
+    static int32_t Get(const MsgCall &c) { return (int32_t)FmU32(c.Arg(I)); }
+};
+template <FMVALUE I>
+struct Low16 {
+    static uint16_t Get(const MsgCall &c) { return FmLow16(c.Arg(I)); }
+};
+/* The operand's length: the low 16 bits of argument 2. */
+struct Length {
+    static uint16_t Get(const MsgCall &c) { return c.OperandLength(); }
+};
+/* Argument I as a text or a buffer; TextIfGiven is null when the caller
+ * passed no argument I. */
+template <FMVALUE I>
+struct Text {
+    static const char *Get(const MsgCall &c) { return FmPtr<const char>(c.Arg(I)); }
+};
+template <FMVALUE I>
+struct TextIfGiven {
+    static const char *Get(const MsgCall &c) { return c.count > I ? FmPtr<const char>(c.Arg(I)) : nullptr; }
+};
+template <FMVALUE I>
+struct Buffer {
+    static char *Get(const MsgCall &c) { return FmPtr<char>(c.Arg(I)); }
+};
+/* Argument 1's low 16 bits not 0. */
+struct Flag1 {
+    static bool Get(const MsgCall &c) { return FmLow16(c.Arg(1)) != 0; }
+};
+template <int V>
+struct Value {
+    static int Get(const MsgCall &) { return V; }
+};
+/* A type id: the low 16 bits of argument 1 when it was passed, else the
+ * context's typeId. */
+struct TypeIdOrOwn {
+    static uint16_t Get(const MsgCall &c) { return c.count > 1 ? FmLow16(c.Arg(1)) : c.ctx->typeId; }
+};
+struct GroupId {
+    static uint16_t Get(const MsgCall &c) { return c.ctx->groupId; }
+};
+struct ItemBuffer {
+    static char *Get(const MsgCall &c) { return c.ctx->itemBuffer; }
+};
+
+/* Calls F with the operands; Do answers 0, Answer F's result. */
+template <auto F, class... Operands>
+FMVALUE Do(MsgCall &c)
+{
+    F(Operands::Get(c)...);
+    return 0;
+}
+
+template <auto F, class... Operands>
+FMVALUE Answer(MsgCall &c)
+{
+    static_assert(!std::is_void_v<decltype(F(Operands::Get(c)...))>);
+    return (FMVALUE)F(Operands::Get(c)...);
+}
+
 void InvalidStream(MsgCall &c)
 {
     ReportError("Invalid SID for message: %u", (unsigned)c.message);
@@ -45,7 +129,8 @@ void InvalidStream(MsgCall &c)
 FMVALUE MsgOpenStream(MsgCall &c)
 {
     if (c.count == 0) {
-        uint32_t stream = FmU32(HostSendMessage(HOST_KIND_TOOLMSG, HOST_STREAM_COMPONENT, HOST_STREAM_NEW, c.status, 0));
+        uint32_t stream =
+            FmU32(HostSendMessage(HOST_KIND_TOOLMSG, HOST_STREAM_COMPONENT, HOST_STREAM_NEW, c.status, 0));
         OpenContext(stream);
         return stream;
     }
@@ -67,52 +152,11 @@ FMVALUE MsgPrintBox(MsgCall &)
     return FmLow16((FMVALUE)printBox);
 }
 
-/* 41: turn the deferred close on or off. */
-FMVALUE MsgDeferClose(MsgCall &c)
-{
-    deferredCloseMode = c.Arg(0);
-    return 0;
-}
-
-/* 42: carry out the recorded close and end the deferred close. */
-FMVALUE MsgEndDeferredClose(MsgCall &)
-{
-    if (deferredCloseStream != 0)
-        CloseContext(deferredCloseStream);
-    deferredCloseMode = 0;
-    return 0;
-}
-
-/* 1: close argument 0's stream, or record a close while deferred. */
+/* 1: close argument 0's stream, or record a close while deferred: the
+ * operand's stream, or argument 0's without an operand. */
 FMVALUE MsgClose(MsgCall &c)
 {
-    uint32_t stream = FmU32(c.Arg(0));
-    if (deferredCloseMode != 0) {
-        uint16_t len = c.OperandLength();
-        deferredCloseStream = len != 0 ? DecodeAtomInt(FmPtr<const void>(c.Operand()), 0, len) : stream;
-    } else {
-        CloseContext(stream);
-    }
-    return 0;
-}
-
-/* 3: set an item: argument 1 the item, 2 the data, 3 its length. */
-FMVALUE MsgSetItem(MsgCall &c)
-{
-    SetContextItem(c.ctx, c.Arg(1), c.Arg(2), FmLow16(c.Arg(3)));
-    return 0;
-}
-
-/* 4: read an item. */
-FMVALUE MsgGetItem(MsgCall &c)
-{
-    return GetContextItem(c.ctx, c.Operand(), c.ctx->itemBuffer);
-}
-
-/* 5: send an event to the stream's form. */
-FMVALUE MsgSendEvent(MsgCall &c)
-{
-    SendStreamEvent(c.Operand(), c.ctx);
+    CloseOrRecord(FmU32(c.Arg(0)), FmPtr<const void>(c.Operand()), c.OperandLength());
     return 0;
 }
 
@@ -123,146 +167,12 @@ FMVALUE MsgShowResult(MsgCall &c)
     return c.ctx->resultCode;
 }
 
-/* id or X: the low 16 bits of argument 1 when it was passed, else the
- * context's field. */
-uint16_t IdOr(const MsgCall &c, uint16_t field)
-{
-    return c.count > 1 ? FmLow16(c.Arg(1)) : field;
-}
-
-/* 7, 8: a type into or out of the context's list. */
-FMVALUE MsgAddType(MsgCall &c)
-{
-    AddTypeToContext(c.ctx, IdOr(c, c.ctx->typeId));
-    return 0;
-}
-
-FMVALUE MsgDeleteType(MsgCall &c)
-{
-    DeleteTypeFromContext(c.ctx, IdOr(c, c.ctx->typeId));
-    return 0;
-}
-
-/* 9, 10: the registry's types that the mask selects, added or removed. */
-FMVALUE MsgAddMaskedTypes(MsgCall &c)
-{
-    ApplyTypeMask(c.ctx, 0);
-    return 0;
-}
-
-FMVALUE MsgRemoveMaskedTypes(MsgCall &c)
-{
-    ApplyTypeMask(c.ctx, 1);
-    return 0;
-}
-
-/* 11: register a group (argument 1's low 16 bits not 0) or a type. */
-FMVALUE MsgRegisterType(MsgCall &c)
-{
-    RegisterContextType(c.ctx, FmLow16(c.Arg(1)) != 0);
-    return 0;
-}
-
-/* 12, 14, 15: unregister; add to and delete from the current group. */
-FMVALUE MsgUnregisterType(MsgCall &c)
-{
-    UnregisterFileType(IdOr(c, c.ctx->typeId));
-    return 0;
-}
-
-FMVALUE MsgAddToGroup(MsgCall &c)
-{
-    AddTypeToGroup(c.ctx->groupId, IdOr(c, c.ctx->typeId));
-    return 0;
-}
-
-FMVALUE MsgDeleteFromGroup(MsgCall &c)
-{
-    DeleteTypeFromGroup(c.ctx->groupId, IdOr(c, c.ctx->typeId));
-    return 0;
-}
-
-/* 16: select the type of a text's extension; none: the context's own. */
-FMVALUE MsgSelectTypeByExtension(MsgCall &c)
-{
-    SelectTypeByExtension(c.ctx, FmPtr<const char>(c.Operand()));
-    return 0;
-}
-
-/* 21 to 29, 39: an operation on the stream's file; a number travels as
- * the operand itself with length 0. */
-FMVALUE MsgFileOperation(MsgCall &c)
-{
-    FileOperation(c.ctx, c.message, c.Operand(), c.OperandLength());
-    return 0;
-}
-
-/* 17, 18: the Open and Save As dialogs; argument 1 is the title. */
-FMVALUE MsgOpenDialog(MsgCall &c)
-{
-    DoFileDialog(c.ctx, FmPtr<const char>(c.Operand()), 0);
-    return 0;
-}
-
-FMVALUE MsgSaveDialog(MsgCall &c)
-{
-    DoFileDialog(c.ctx, FmPtr<const char>(c.Operand()), 1);
-    return 0;
-}
-
-/* 20: argument 1 the kind, argument 2 the title. */
-FMVALUE MsgPrintDialog(MsgCall &c)
-{
-    DoPrintDialog(c.ctx, FmU32(c.Operand()), c.count > 2 ? FmPtr<const char>(c.Arg(2)) : nullptr);
-    return 0;
-}
-
-/* 38: unregister every type of the context's list. */
-FMVALUE MsgUnregisterContextTypes(MsgCall &c)
-{
-    UnregisterContextTypes(c.ctx);
-    return 0;
-}
-
-/* 64: the Open dialog into argument 1 (start directory, title, typeMatch
- * and typeMask in arguments 0, 2, 3 and 4). */
-FMVALUE MsgOpenToBuffer(MsgCall &c)
-{
-    return OpenFileToBuffer(FmPtr<const char>(c.Arg(0)), FmPtr<char>(c.Arg(1)), FmPtr<const char>(c.Arg(2)),
-                            FmU32(c.Arg(3)), (int32_t)FmU32(c.Arg(4)));
-}
-
-/* 65: the Save As dialog proposing argument 1, then the chosen file
- * created with argument 5 bytes; the path goes back into argument 1. */
-FMVALUE MsgSaveAndCreate(MsgCall &c)
-{
-    return SaveAndCreateFile(FmPtr<const char>(c.Arg(0)), FmPtr<char>(c.Arg(1)), FmPtr<const char>(c.Arg(2)),
-                             FmU32(c.Arg(3)), (int32_t)FmU32(c.Arg(4)), (int32_t)FmU32(c.Arg(5)));
-}
-
-/* 68: the print request of argument 0 without a stream. */
+/* 68: the print request of argument 0 without a stream; without an
+ * argument, the print dialog. */
 FMVALUE MsgPrintWithoutStream(MsgCall &c)
 {
     PrintWithoutStream(c.count > 0 ? FmU32(c.Arg(0)) : (uint32_t)PRINT_DIALOG);
     return 0;
-}
-
-/* 71: the Save As dialog on the path in argument 0, titled by argument 1. */
-FMVALUE MsgSaveOnPath(MsgCall &c)
-{
-    return SaveFileOnPath(FmPtr<char>(c.Arg(0)), FmPtr<const char>(c.Arg(1)));
-}
-
-/* 66: register with flags, extension and description from the arguments. */
-FMVALUE MsgRegisterFileType(MsgCall &c)
-{
-    return RegisterFileType(FmU32(c.Arg(0)), FmPtr<const char>(c.Arg(1)), FmPtr<const char>(c.Arg(2)));
-}
-
-/* 67: unregister by id: 1, or 0 when nothing has the id. */
-FMVALUE MsgUnregisterFileType(MsgCall &c)
-{
-    return UnregisterFileType(FmLow16(c.Arg(0)));
 }
 
 /* 69: the id of the plain type with an extension; 0 for none. */
@@ -279,79 +189,111 @@ FMVALUE MsgExtensionOfType(MsgCall &c)
     return record ? FmAddr(record->extension) : 0;
 }
 
-FMVALUE MsgNothing(MsgCall &)
-{
-    return 0;
-}
+enum : bool { NO_STREAM = false, STREAM = true };
 
+/* Messages first to last. */
 struct MsgRow {
-    uint16_t message;
-    MsgOp op;
+    uint16_t first, last;
+    bool stream; /* needs argument 0's context */
+    MsgOp op;    /* null: nothing to do, answers 0 */
 };
 
-/* Stream management: no context is looked up for these. */
-constexpr MsgRow managementRows[] = {
-    {0, MsgOpenStream},
-    {40, MsgPrintBox},
-    {41, MsgDeferClose},
-    {42, MsgEndDeferredClose},
-};
-
-/* Messages 1 to 63 (on a stream) and 64 to 71 (no stream). */
 constexpr MsgRow msgRows[] = {
-    {1, MsgClose},
-    {3, MsgSetItem},
-    {4, MsgGetItem},
-    {5, MsgSendEvent},
-    {6, MsgShowResult},
-    {7, MsgAddType},
-    {8, MsgDeleteType},
-    {9, MsgAddMaskedTypes},
-    {10, MsgRemoveMaskedTypes},
-    {11, MsgRegisterType},
-    {12, MsgUnregisterType},
-    {14, MsgAddToGroup},
-    {15, MsgDeleteFromGroup},
-    {16, MsgSelectTypeByExtension},
-    {17, MsgOpenDialog},
-    {18, MsgSaveDialog},
-    {20, MsgPrintDialog},
-    {21, MsgFileOperation},
-    {22, MsgFileOperation},
-    {23, MsgFileOperation},
-    {24, MsgFileOperation},
-    {25, MsgFileOperation},
-    {26, MsgFileOperation},
-    {27, MsgFileOperation},
-    {28, MsgFileOperation},
-    {29, MsgFileOperation},
-    {31, MsgNothing},
-    {38, MsgUnregisterContextTypes},
-    {39, MsgFileOperation},
-    {64, MsgOpenToBuffer},
-    {65, MsgSaveAndCreate},
-    {66, MsgRegisterFileType},
-    {67, MsgUnregisterFileType},
-    {68, MsgPrintWithoutStream},
-    {69, MsgFindTypeByExtension},
-    {70, MsgExtensionOfType},
-    {71, MsgSaveOnPath},
+    /* 0: a new stream, or forwarding. */
+    {0, 0, NO_STREAM, MsgOpenStream},
+    {1, 1, STREAM, MsgClose},
+    {2, 2, STREAM, nullptr},
+    /* 3: set an item: argument 1 the item, 2 the data, 3 its length. */
+    {3, 3, STREAM, Do<SetContextItem, Context, Arg<1>, Arg<2>, Low16<3>>},
+    /* 4: read an item into the context's item buffer. */
+    {4, 4, STREAM, Answer<GetContextItem, Context, Arg<1>, ItemBuffer>},
+    /* 5: send an event to the stream's form. */
+    {5, 5, STREAM, Do<SendStreamEvent, Arg<1>, Context>},
+    {6, 6, STREAM, MsgShowResult},
+    /* 7, 8: a type (argument 1, else the context's) into or out of the
+     * context's list. */
+    {7, 7, STREAM, Do<AddTypeToContext, Context, TypeIdOrOwn>},
+    {8, 8, STREAM, Do<DeleteTypeFromContext, Context, TypeIdOrOwn>},
+    /* 9, 10: the registry's types that the mask selects, added or removed. */
+    {9, 9, STREAM, Do<ApplyTypeMask, Context, Value<0>>},
+    {10, 10, STREAM, Do<ApplyTypeMask, Context, Value<1>>},
+    /* 11: register a group (argument 1's low 16 bits not 0) or a type. */
+    {11, 11, STREAM, Do<RegisterContextType, Context, Flag1>},
+    /* 12, 14, 15: unregister; add to and delete from the current group. */
+    {12, 12, STREAM, Do<UnregisterFileType, TypeIdOrOwn>},
+    {13, 13, STREAM, nullptr},
+    {14, 14, STREAM, Do<AddTypeToGroup, GroupId, TypeIdOrOwn>},
+    {15, 15, STREAM, Do<DeleteTypeFromGroup, GroupId, TypeIdOrOwn>},
+    /* 16: select the type of a text's extension; none: the context's own. */
+    {16, 16, STREAM, Do<SelectTypeByExtension, Context, Text<1>>},
+    /* 17, 18: the Open and Save As dialogs; argument 1 is the title. */
+    {17, 17, STREAM, Do<DoFileDialog, Context, Text<1>, Value<0>>},
+    {18, 18, STREAM, Do<DoFileDialog, Context, Text<1>, Value<1>>},
+    {19, 19, STREAM, nullptr},
+    /* 20: argument 1 the kind, argument 2 the title. */
+    {20, 20, STREAM, Do<DoPrintDialog, Context, U32<1>, TextIfGiven<2>>},
+    /* 21 to 29, 39: an operation on the stream's file; a number travels
+     * as the operand itself with length 0. */
+    {21, 29, STREAM, Do<FileOperation, Context, Message, Arg<1>, Length>},
+    {30, 37, STREAM, nullptr},
+    /* 38: unregister every type of the context's list. */
+    {38, 38, STREAM, Do<UnregisterContextTypes, Context>},
+    {39, 39, STREAM, Do<FileOperation, Context, Message, Arg<1>, Length>},
+    {40, 40, NO_STREAM, MsgPrintBox},
+    /* 41: turn the deferred close on or off; 42: carry out the recorded
+     * close and end the deferred close. */
+    {41, 41, NO_STREAM, Do<SetDeferredClose, Arg<0>>},
+    {42, 42, NO_STREAM, Do<EndDeferredClose>},
+    {43, 63, STREAM, nullptr},
+    /* 64: the Open dialog into argument 1 (start directory, title,
+     * typeMatch and typeMask in arguments 0, 2, 3 and 4). */
+    {64, 64, NO_STREAM, Answer<OpenFileToBuffer, Text<0>, Buffer<1>, Text<2>, U32<3>, I32<4>>},
+    /* 65: the Save As dialog proposing argument 1, then the chosen file
+     * created with argument 5 bytes; the path goes back into argument 1. */
+    {65, 65, NO_STREAM, Answer<SaveAndCreateFile, Text<0>, Buffer<1>, Text<2>, U32<3>, I32<4>, I32<5>>},
+    /* 66: register with flags, extension and description. */
+    {66, 66, NO_STREAM, Answer<RegisterFileType, U32<0>, Text<1>, Text<2>>},
+    /* 67: unregister by id: 1, or 0 when nothing has the id. */
+    {67, 67, NO_STREAM, Answer<UnregisterFileType, Low16<0>>},
+    {68, 68, NO_STREAM, MsgPrintWithoutStream},
+    {69, 69, NO_STREAM, MsgFindTypeByExtension},
+    {70, 70, NO_STREAM, MsgExtensionOfType},
+    /* 71: the Save As dialog on the path in argument 0, titled by argument 1. */
+    {71, 71, NO_STREAM, Answer<SaveFileOnPath, Buffer<0>, Text<1>>},
 };
 
 constexpr size_t MSG_LIMIT = 72; /* messages 0 to 71 */
 
-/* The rows, indexed by message number. */
-template <size_t N>
-constexpr std::array<MsgOp, MSG_LIMIT> MakeMsgTable(const MsgRow (&rows)[N])
-{
-    std::array<MsgOp, MSG_LIMIT> table{};
-    for (const MsgRow &row : rows)
-        table[row.message] = row.op;
-    return table;
-}
+struct MsgEntry {
+    bool stream;
+    MsgOp op;
+};
 
-constexpr std::array<MsgOp, MSG_LIMIT> managementTable = MakeMsgTable(managementRows);
-constexpr std::array<MsgOp, MSG_LIMIT> msgTable = MakeMsgTable(msgRows);
+/* Every number below MSG_LIMIT has exactly one row. */
+constexpr bool EveryMessageHasOneRow()
+{
+    std::array<int, MSG_LIMIT> rows{};
+    for (const MsgRow &row : msgRows) {
+        if (row.first > row.last || row.last >= MSG_LIMIT)
+            return false;
+        for (size_t m = row.first; m <= row.last; m++)
+            rows[m]++;
+    }
+    for (int n : rows)
+        if (n != 1)
+            return false;
+    return true;
+}
+static_assert(EveryMessageHasOneRow(), "msgRows: a message number has no row or two");
+
+/* The rows, indexed by message number. */
+constexpr std::array<MsgEntry, MSG_LIMIT> msgTable = [] {
+    std::array<MsgEntry, MSG_LIMIT> table{};
+    for (const MsgRow &row : msgRows)
+        for (size_t m = row.first; m <= row.last; m++)
+            table[m] = {row.stream, row.op};
+    return table;
+}();
 
 } // namespace
 
@@ -359,12 +301,11 @@ FMVALUE ToolMsgHandler(FMVALUE message, uint32_t *status, FMVALUE count, void *a
 {
     *status = 0;
     MsgCall call{nullptr, FmLow16(message), count, static_cast<const FMVALUE *>(args), status};
-    uint16_t m = call.message;
+    if (call.message >= MSG_LIMIT)
+        return 0;
+    const MsgEntry &entry = msgTable[call.message];
 
-    if (m < MSG_LIMIT && managementTable[m])
-        return managementTable[m](call);
-
-    if (m >= 1 && m <= 63) {
+    if (entry.stream) {
         if (count == 0) {
             InvalidStream(call);
             return 0;
@@ -376,7 +317,5 @@ FMVALUE ToolMsgHandler(FMVALUE message, uint32_t *status, FMVALUE count, void *a
         }
         call.ctx = ctx;
     }
-
-    MsgOp op = m < MSG_LIMIT ? msgTable[m] : nullptr;
-    return op ? op(call) : 0;
+    return entry.op ? entry.op(call) : 0;
 }

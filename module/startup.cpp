@@ -62,7 +62,7 @@ extern "C" UiTable *FMCDECL FileManagerUserInterface(void)
 FMVALUE ToolNotifyHandler(FMVALUE code, uint32_t *status, FMVALUE, void *args)
 {
     *status = 0;
-    if (FmLow16(code) == 1 && deferredCloseMode == 0 && args) {
+    if (FmLow16(code) == 1 && !CloseIsDeferred() && args) {
         uint32_t stream = FmU32(static_cast<const NotifyRecord *>(args)->stream);
         if (stream != 0)
             CloseContextSilently(stream);

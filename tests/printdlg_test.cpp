@@ -217,12 +217,12 @@ TEST_F(PrintTest, TheButtonClosesItsStreamAndMessage42TheRecordedOneWhileTheClos
     Print(PRINT_BOX_OPEN);
     EXPECT_EQ(0u, Msg(41, {1}));
     EXPECT_EQ(1u, Atom(9, 1).status); /* recorded, not closed */
-    EXPECT_EQ(9u, deferredCloseStream);
+    EXPECT_EQ(9u, DeferredCloseStream());
     ASSERT_NE(nullptr, GetContext(9));
 
     ASSERT_TRUE(StandIn_PressPrintBox());
     EXPECT_EQ(-1, FindContextSlot(STREAM)); /* its own stream at once */
-    EXPECT_EQ(0u, deferredCloseMode);
+    EXPECT_EQ(0u, DeferredCloseMode());
     EXPECT_NE(-1, FindContextSlot(9));
     EXPECT_EQ(1, StandIn_Pump()); /* message 42 */
     EXPECT_EQ(-1, FindContextSlot(9));

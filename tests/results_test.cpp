@@ -163,7 +163,7 @@ TEST_F(ResultsTest, AtomSixClosesTheAtomsOwnStream)
     StreamContext *forward = GetContext(target);
     ASSERT_NE(forward, nullptr);
     forward->resultCode = FMERR_PATH_NOT_FOUND;
-    deferredCloseMode = 1;
+    SetDeferredClose(1);
 
     AtomResult r = AtomBytes(STREAM, 6, {0x02});
     EXPECT_EQ(r.status, ATOM_FAILED);

@@ -63,7 +63,7 @@ TEST_F(Robustness, RandomAtomsAnswerAndKeepTheHeapInStep)
         if (pick(50) == 0)
             StandIn_Notify(1, pick(80), &status);
         if (pick(200) == 0)
-            deferredCloseMode = pick(2);
+            SetDeferredClose(pick(2));
         if (pick(100) == 0)
             Msg(42, {});
         if (pick(20) == 0)
@@ -78,8 +78,8 @@ TEST_F(Robustness, RandomAtomsAnswerAndKeepTheHeapInStep)
     /* What is still allocated is the open contexts and the type registry;
      * the fixture's teardown closes and frees them and checks the heap. */
     uint32_t open = 0;
-    for (uint32_t s : ContextTable.slotStream)
-        open += s != 0;
+    for (int i = 0; i < CONTEXT_SLOTS; i++)
+        open += ContextSlotStream(i) != 0;
     EXPECT_GE(StandIn_LiveBlocks(), open);
 }
 

@@ -99,10 +99,10 @@ TEST_F(Spine, NotificationIsSilentForUnknownStreamsStreamZeroAndDeferredClose)
     uint32_t status;
     StandIn_Notify(1, 6, &status); /* no context: no log line */
     StandIn_Notify(1, 0, &status); /* stream 0: nothing */
-    deferredCloseMode = 1;
+    SetDeferredClose(1);
     StandIn_Notify(1, 5, &status);
     EXPECT_GE(FindContextSlot(5), 0);
-    EXPECT_EQ(0u, deferredCloseStream);
+    EXPECT_EQ(0u, DeferredCloseStream());
     EXPECT_TRUE(Logs().empty());
 }
 
@@ -158,14 +158,14 @@ TEST_F(Spine, StreamZeroNamesNoStream)
     Clear();
     AtomResult r = Atom(0, 0);
     EXPECT_EQ(1u, r.status);
-    EXPECT_EQ(nullptr, ContextTable.slotContext[0]);
+    EXPECT_EQ(nullptr, ContextSlotContext(0));
     r = Atom(0, 31);
     EXPECT_EQ(2u, r.status);
     EXPECT_EQ(0u, r.value);
     EXPECT_EQ(nullptr, GetContext(0));
     EXPECT_EQ(nullptr, GetOrOpenContext(0));
     for (int i = 0; i < CONTEXT_SLOTS; i++)
-        EXPECT_EQ(0u, ContextTable.slotStream[i]);
+        EXPECT_EQ(0u, ContextSlotStream(i));
 }
 
 TEST_F(Spine, GetOrOpenOpensWithoutALogLine)
@@ -314,18 +314,18 @@ TEST_F(Spine, AtomOneClosesOrRecordsTheClose)
     EXPECT_GE(FindContextSlot(5), 0);
 
     Open(6);
-    deferredCloseMode = 1;
+    SetDeferredClose(1);
     Atom(5, 1);
     AtomNumber(5, 1, 6); /* a later close replaces an earlier one */
-    EXPECT_EQ(6u, deferredCloseStream);
+    EXPECT_EQ(6u, DeferredCloseStream());
     EXPECT_GE(FindContextSlot(5), 0);
     EXPECT_GE(FindContextSlot(6), 0);
 
     /* Message 42 closes the recorded stream and ends the mode. */
     Msg(42, {});
     EXPECT_LT(FindContextSlot(6), 0);
-    EXPECT_EQ(0u, deferredCloseMode);
-    EXPECT_EQ(0u, deferredCloseStream); /* reset when its context was destroyed */
+    EXPECT_EQ(0u, DeferredCloseMode());
+    EXPECT_EQ(0u, DeferredCloseStream()); /* reset when its context was destroyed */
 }
 
 TEST_F(Spine, AtomThirtySixSetsADirectoryBelowTheClientsDirectory)
@@ -402,12 +402,12 @@ TEST_F(Spine, MessageOneClosesItsOwnStreamOrRecordsTheClose)
     Open(5);
     Msg(41, {1});
     Msg(1, {5, 7, 0});
-    EXPECT_EQ(5u, deferredCloseStream);
+    EXPECT_EQ(5u, DeferredCloseStream());
     const uint8_t seven = 0x07;
     Msg(1, {5, FmAddr(&seven), 1});
-    EXPECT_EQ(7u, deferredCloseStream);
+    EXPECT_EQ(7u, DeferredCloseStream());
     Msg(41, {0});
-    EXPECT_EQ(0u, deferredCloseMode);
+    EXPECT_EQ(0u, DeferredCloseMode());
 }
 
 TEST_F(Spine, MessageFortyAnswersZeroWithoutABox)

@@ -24,13 +24,12 @@ void ToolTest::SetUp()
 
 void ToolTest::TearDown()
 {
-    deferredCloseMode = 0;
-    deferredCloseStream = 0;
+    SetDeferredClose(0);
     for (int i = 0; i < CONTEXT_SLOTS; i++) {
-        if (ContextTable.slotStream[i] != 0)
-            CloseContextSilently(ContextTable.slotStream[i]);
+        if (ContextSlotStream(i) != 0)
+            CloseContextSilently(ContextSlotStream(i));
     }
-    memset(&ContextTable, 0, sizeof ContextTable);
+    ResetContextTable();
     FileManagerShutdown(0);
     FmUi = FmUiDefaults;
     StandIn_SetSink(nullptr, nullptr);
@@ -94,5 +93,5 @@ StreamContext *ToolTest::Open(uint32_t stream)
 {
     Atom(stream, 0);
     int slot = FindContextSlot(stream);
-    return slot >= 0 && stream != 0 ? ContextTable.slotContext[slot] : nullptr;
+    return slot >= 0 && stream != 0 ? ContextSlotContext(slot) : nullptr;
 }
