@@ -141,6 +141,7 @@ const ItemRow *FindRow(uint16_t item)
 void StoreNumber(StreamContext *ctx, const ItemRow &row, uint32_t value)
 {
     char *field = (char *)ctx + row.offset;
+    assert(row.size == sizeof(uint16_t) || row.size == sizeof(uint32_t) || row.size == sizeof(FMVALUE));
     if (row.size == sizeof(uint16_t)) {
         uint16_t v = (uint16_t)value;
         memcpy(field, &v, sizeof v);
@@ -315,5 +316,6 @@ FMVALUE GetContextItem(StreamContext *ctx, FMVALUE item, char *output)
     default:
         return 0;
     }
+    assert(memchr(output, '\0', MAX_PATH) != nullptr);
     return FmAddr(output);
 }

@@ -14,6 +14,7 @@
 #include "filetypes/filetypes.h"
 #include "shell/shell.h"
 
+#include <cassert>
 #include <cstring>
 #include <string_view>
 
@@ -146,11 +147,13 @@ char *ConstructFilter(const StreamContext *ctx, int withAllFiles)
             block = grown;
             capacity = larger;
         }
+        assert(used + d + p < capacity);
         std::memcpy(block + used, record->description, d);
         used += d;
         std::memcpy(block + used, pattern, p);
         used += p;
     }
+    assert(used < capacity);
     block[used] = '\0';
     return block;
 }

@@ -21,6 +21,7 @@
 #include "shell/shell.h"
 
 #include <array>
+#include <cassert>
 
 FileTypeEntry *typeRegistry;
 uint16_t lastTypeId;
@@ -51,6 +52,12 @@ FileTypeEntry *NewestRegisteredFrom(FileTypeEntry *from, uint16_t id)
     return nullptr;
 }
 
+/* The index invariant for one id (a walk of the registry: Debug only). */
+[[maybe_unused]] bool IndexHolds(uint16_t id)
+{
+    return id == 0 || typeIndex[id] == NewestRegisteredFrom(typeRegistry, id);
+}
+
 /* record has just become registered: enter it in the index unless a newer
  * registered record holds the same id. */
 void IndexRegistered(FileTypeEntry *record)
@@ -60,17 +67,19 @@ void IndexRegistered(FileTypeEntry *record)
         return;
     if (!slot) {
         slot = record;
+        assert(IndexHolds(record->id));
         return;
     }
     /* Shared id: whichever of the two comes first from the head is newer. */
     for (FileTypeEntry *r = typeRegistry; r; r = r->next) {
         if (r == slot)
-            return;
+            break;
         if (r == record) {
             slot = record;
-            return;
+            break;
         }
     }
+    assert(IndexHolds(record->id));
 }
 
 /* record has just been unregistered: the next older holder of its id, if
@@ -80,6 +89,7 @@ void IndexUnregistered(FileTypeEntry *record)
     FileTypeEntry *&slot = typeIndex[record->id];
     if (slot == record)
         slot = NewestRegisteredFrom(record->next, record->id);
+    assert(IndexHolds(record->id));
 }
 
 void FreeMembers(FileTypeEntry *group, const char *tag)
