@@ -1,9 +1,8 @@
 /*
- * platform_ui_test.cpp: the terminal defaults of the user-interface seam
- * (native only; on Windows they are the real user32 and kernel32 calls).
+ * platform_ui_native_test.cpp: the terminal defaults of the user-interface
+ * seam (built natively only; on Windows they are the real user32 and
+ * kernel32 calls).
  */
-#ifndef _WIN32
-
 #include "platform/native/native.h"
 
 #include <gtest/gtest.h>
@@ -87,5 +86,3 @@ TEST(TerminalUiDeathTest, FatalAppExitEndsTheProcessWithStatus3)
 }
 
 } // namespace
-
-#endif /* _WIN32 */

@@ -1,6 +1,6 @@
 /*
- * dialogs_wine_test.cpp: the real common dialogs and the real print-status
- * box (Windows only; under Wine with a display). The stand-in makes a real
+ * dialogs_windows_test.cpp: the real common dialogs and the real print-status
+ * box (built on Windows only; under Wine with a display). The stand-in makes a real
  * frame window of the class "_VANTREL_Modal"; a second thread finds each
  * dialog among the windows of the test's thread, types, picks a filter and
  * presses a button, as a person would, while the test's thread sits in the
@@ -11,8 +11,6 @@
  * status box, for scripts/screenshots to take its picture: it writes
  * NAME.ready in the folder and goes on when NAME.done appears.
  */
-#ifdef _WIN32
-
 #include "support/dialogs_fixture.h"
 
 #include <dlgs.h>
@@ -268,5 +266,3 @@ TEST_F(RealDialogTest, ThePrintBoxShowsItsStatusAndItsButtonEndsIt)
 }
 
 } // namespace
-
-#endif /* _WIN32 */
