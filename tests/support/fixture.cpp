@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "dialogs/dialogs.h"
+
 namespace {
 void Capture(void *context, const char *line)
 {
@@ -24,6 +26,13 @@ void ToolTest::SetUp()
 
 void ToolTest::TearDown()
 {
+    /* A print-status box that a test left open ends with the test: its
+     * button is pressed and the client's queue delivered, as the user and
+     * the client would, so that the next test starts without a box. */
+    if (printBox) {
+        StandIn_PressPrintBox();
+        StandIn_Pump();
+    }
     SetDeferredClose(0);
     for (int i = 0; i < CONTEXT_SLOTS; i++) {
         if (ContextSlotStream(i) != 0)
