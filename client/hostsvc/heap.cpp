@@ -93,6 +93,7 @@ bool AllocationFails(const char *tag, uint32_t size)
 
 [[noreturn]] void BadBlock(const char *operation, const char *tag, const void *block)
 {
+    std::fflush(stdout); /* the transcript so far, before the process ends */
     std::fprintf(stderr, "%s(\"%s\"): %p is not a live block\n", operation, TagText(tag), block);
     std::fflush(stderr);
     std::abort();
