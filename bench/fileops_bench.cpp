@@ -9,7 +9,9 @@
  *    throughput of fold -s, for both;
  *  - read all (atom 37) against Python reading the whole file into a fresh
  *    buffer (`open(path, 'rb').read()`, timed around the read alone).
- *    Goal: at least 0.8 of its throughput;
+ *    Goal: at least 0.8 of its throughput. The atom also gives its buffer
+ *    back (Mem_Free), so a second line times Python's read with the
+ *    release of its buffer (`del`) as well: the same work on both sides;
  *  - copy (atom 42) against `cp`. Goal: at least 0.9 of its throughput.
  *
  * CPU time (user and system), the least of a few repetitions: on a shared
@@ -266,11 +268,15 @@ int main(int argc, char **argv)
         StandIn_ClearRecords();
     });
     Atom(26, nullptr, 0);
-    double python = 1e30;
-    for (int i = 0; i < 5; i++)
+    double python = 1e30, pythonFree = 1e30;
+    for (int i = 0; i < 5; i++) {
         python = std::min(python, RunTimed("python3 -c \"import sys, time; f = open(sys.argv[1], 'rb'); "
                                            "t = time.process_time(); d = f.read(); "
                                            "print(time.process_time() - t)\" '" + in + "'"));
+        pythonFree = std::min(pythonFree, RunTimed("python3 -c \"import sys, time; f = open(sys.argv[1], 'rb'); "
+                                                   "t = time.process_time(); d = f.read(); del d; "
+                                                   "print(time.process_time() - t)\" '" + in + "'"));
+    }
 
     /* Copy onto an existing file, both ways. */
     double copy = Best(5, [&] { Atom(42, "COPY.TXT", 8); });
@@ -285,6 +291,7 @@ int main(int argc, char **argv)
     Report("writer (atom handler)", "fmt -w 72", text.size(), writer, fmt, 1.0);
     Report("writer (fmclient script)", "fold -s -w 72", text.size(), script, fold, 1.0);
     Report("read all (atom 37)", "python read()", text.size(), readAll, python, 0.8);
+    Report("read all (atom 37)", "python read(), del", text.size(), readAll, pythonFree, 0.8);
     Report("copy (atom 42)", "cp", text.size(), copy, cp, 0.9);
     std::printf("peak memory: this process %ld MB (the text, its script and one read-all block), "
                 "largest child %ld MB\n",

@@ -111,6 +111,30 @@ public:
         return p;
     }
 
+    /* The bits of the 64 bytes from p: spaces, and the other bytes that
+     * end a run (CR, LF, and ESC or DEL as the flags say). */
+    void Masks(const uint8_t *p, uint64_t &spaces, uint64_t &others) const
+    {
+#ifdef __SSE2__
+        spaces = others = 0;
+        for (unsigned i = 0; i < 64; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            __m128i s = _mm_cmpeq_epi8(v, space);
+            __m128i o = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, esc), _mm_cmpeq_epi8(v, del)));
+            spaces |= (uint64_t)(unsigned)_mm_movemask_epi8(s) << i;
+            others |= (uint64_t)(unsigned)_mm_movemask_epi8(_mm_andnot_si128(s, o)) << i;
+        }
+#else
+        spaces = others = 0;
+        for (unsigned i = 0; i < 64; i++) {
+            uint8_t k = cls[p[i]];
+            spaces |= (uint64_t)(k == IS_SPACE) << i;
+            others |= (uint64_t)(k != ORDINARY && k != IS_SPACE) << i;
+        }
+#endif
+    }
+
     const ClassTable &cls;
 
 private:
@@ -207,6 +231,87 @@ size_t PlaceInputWord(StreamContext *ctx, TextWork *work, const RunScanner &scan
         return n; /* the space begins the next word */
     *failed = EndLine(ctx, work);
     return n + 1;
+}
+
+/* Whole lines straight from the input, when nothing is pending and lines
+ * wrap at lineWidth: the words of the input (leading spaces and ordinary
+ * characters, ended by a space or a CR in the data) are placed exactly as
+ * PlaceInputWord would place them one by one, but found 64 bytes at a time
+ * and copied onto the line once per line. An LF with nothing pending is
+ * skipped, as PutChar would skip it. Stops before the first word of
+ * another kind, and where fewer than 64 bytes are left; answers the bytes
+ * taken, or leaves *failed set with the state PlaceInputWord would leave. */
+size_t PlaceInputLines(StreamContext *ctx, TextWork *work, const RunScanner &scan, const uint8_t *in,
+                       const uint8_t *end, uint16_t *failed)
+{
+    const unsigned width = LineWidth(ctx);
+    if (width == 0)
+        return 0;
+    const uint8_t *p = in;   /* where the next word starts */
+    const uint8_t *on = in;  /* bytes from here to p are on the line, not yet copied there */
+    unsigned lineLen = work->lineLen; /* with those bytes */
+    auto copyOn = [&] {
+        memcpy(work->currentLine + work->lineLen, on, (size_t)(p - on));
+        work->lineLen = (uint16_t)lineLen;
+        work->currentLine[lineLen] = '\0';
+        on = p;
+    };
+    while (end - p >= 64) {
+        uint64_t spaces, others;
+        scan.Masks(p, spaces, others);
+        uint64_t stops = spaces | others;
+        /* A word ends at a stop that follows an ordinary character. */
+        uint64_t ends = stops & ~(stops << 1) & ~(uint64_t)1;
+        const uint8_t *start = p;
+        while (ends != 0) {
+            unsigned e = (unsigned)__builtin_ctzll(ends);
+            ends &= ends - 1;
+            unsigned at = (unsigned)(p - start);
+            uint64_t inWord = others & ((uint64_t(1) << e) - 1) & ~((uint64_t(1) << at) - 1);
+            if (inWord != 0) {
+                /* An LF before the word, with nothing pending, is nothing;
+                 * anything else in the word takes the slow way. */
+                if (*p != LF || (inWord & (inWord - 1)) != 0) {
+                    copyOn();
+                    return (size_t)(p - in);
+                }
+                copyOn();
+                on = ++p;
+            }
+            const uint8_t *wordEnd = start + e;
+            uint8_t stop = scan.cls[*wordEnd];
+            if (stop != IS_SPACE && stop != IS_CR)
+                break;
+            unsigned n = (unsigned)(wordEnd - p);
+            if (lineLen + n + 1u > width) {
+                copyOn();
+                if ((*failed = EndLine(ctx, work)) != FMERR_OK) {
+                    memcpy(work->pendingWord, p, n);
+                    work->pendingWord[n] = '\0';
+                    work->wordLen = (uint16_t)n;
+                    work->wordHasText = 1;
+                    return 0;
+                }
+                while (*p == SPACE)
+                    p++;
+                on = p;
+                lineLen = 0;
+            }
+            lineLen += (unsigned)(wordEnd - p);
+            p = wordEnd;
+            if (stop == IS_CR) {
+                copyOn();
+                if ((*failed = EndLine(ctx, work)) != FMERR_OK)
+                    return 0;
+                p = on = wordEnd + 1;
+                lineLen = 0;
+            }
+        }
+        if (p == start)
+            break;
+    }
+    copyOn();
+    return (size_t)(p - in);
 }
 
 /* Adds up to `count` ordinary characters to the pending word, placing the
@@ -362,7 +467,9 @@ uint16_t WriteFormattedText(StreamContext *ctx, const void *data, FMVALUE length
     while (in != end) {
         if (work->wordLen == 0) {
             uint16_t failed = FMERR_OK;
-            size_t taken = PlaceInputWord(ctx, work, scan, in, end, &failed);
+            size_t taken = PlaceInputLines(ctx, work, scan, in, end, &failed);
+            if (taken == 0 && !failed)
+                taken = PlaceInputWord(ctx, work, scan, in, end, &failed);
             if (failed)
                 return failed;
             if (taken != 0) {

@@ -64,11 +64,23 @@ bool LoadTool(Tool &tool, std::string &error)
     return true;
 }
 
+/* Standard output is fully buffered while a script answers for the user,
+ * and flushed line by line with --interactive, where a prompt or a dialog
+ * may follow any line. It is flushed before anything goes to standard
+ * error, so that the two keep their order on a terminal, and at the end. */
+bool flushEachLine;
+
+void EndLine()
+{
+    if (flushEachLine)
+        fflush(stdout);
+}
+
 void PrintLine(void *, const char *line)
 {
     fputs(line, stdout);
     fputc('\n', stdout);
-    fflush(stdout);
+    EndLine();
 }
 
 std::string Quote(const char *text)
@@ -168,22 +180,20 @@ void QueueAnswer(const ScriptLine &line)
 }
 
 /* Storage for message arguments: texts and buffers live to the end of the
- * script, since the tool may keep an address it was given. */
+ * script, since the tool may keep an address it was given. An atom's data
+ * is the client's for the length of the atom only (the tool copies what it
+ * keeps), so it is handed over from the parsed line itself, with the NUL
+ * that follows a std::string's bytes. */
 std::deque<std::vector<char>> argStorage;
 
 void RunAtom(const ScriptLine &line)
 {
-    const char *data = nullptr;
-    if (line.hasOperand) {
-        std::vector<char> &bytes = argStorage.emplace_back(line.operand.begin(), line.operand.end());
-        bytes.push_back('\0');
-        data = bytes.data();
-    }
+    const char *data = line.hasOperand ? line.operand.c_str() : nullptr;
     uint32_t status = 0;
     FMVALUE value = StandIn_RunAtom(line.number, line.stream, data, (uint32_t)line.operand.size(), 0, &status);
     printf("atom %u %u: value %s status %u\n", line.stream, line.number, ShowValue(value, line.showText).c_str(),
            status);
-    fflush(stdout);
+    EndLine();
 }
 
 void RunMsg(const ScriptLine &line)
@@ -249,10 +259,16 @@ int main(int argc, char **argv)
     }
     if (scriptName.empty())
         return Usage();
+    flushEachLine = interactive;
+    static char writeBuffer[1 << 16];
+    if (!interactive)
+        setvbuf(stdout, writeBuffer, _IOFBF, sizeof writeBuffer);
 
     std::ifstream file;
     std::istream *in = &std::cin;
     if (scriptName != "-") {
+        static char readBuffer[1 << 16];
+        file.rdbuf()->pubsetbuf(readBuffer, sizeof readBuffer);
         file.open(scriptName, std::ios::binary);
         if (!file) {
             fprintf(stderr, "fmclient: cannot open %s\n", scriptName.c_str());
@@ -280,8 +296,10 @@ int main(int argc, char **argv)
 
     int32_t started = tool.startup(0, (FMVALUE)StandIn_FrameWindow(), 0, 0, 0, FmAddr(StandIn_ClientWindows()),
                                    FmAddr(StandIn_ClientModule()), 0);
-    if (started != 0)
+    if (started != 0) {
         printf("startup: %d\n", started);
+        EndLine();
+    }
 
     std::string text;
     int lineNo = 0;
@@ -290,6 +308,7 @@ int main(int argc, char **argv)
         lineNo++;
         ScriptLine line;
         if (!ParseScriptLine(text, line, error)) {
+            fflush(stdout);
             fprintf(stderr, "%s:%d: %s\n", scriptName.c_str(), lineNo, error.c_str());
             rc = 2;
             break;

@@ -5,8 +5,10 @@
  */
 #include "script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -47,15 +49,27 @@ bool SplitWords(const std::string &line, std::vector<Word> &words, std::string &
             w.quoted = true;
             i++;
             bool closed = false;
+            /* The bytes up to the next quote or backslash go over in one
+             * piece: a text can be a long one (an append of 32 KB). */
+            const char *base = line.data();
+            const char *quote = static_cast<const char *>(memchr(base + i, '"', n - i));
+            const char *slash = static_cast<const char *>(memchr(base + i, '\\', n - i));
+            w.text.reserve(n - i);
             while (i < n) {
+                if (quote && quote < base + i) /* an escaped quote */
+                    quote = static_cast<const char *>(memchr(base + i, '"', n - i));
+                if (slash && slash < base + i)
+                    slash = static_cast<const char *>(memchr(base + i, '\\', n - i));
+                const char *stop = !slash ? quote : !quote ? slash : std::min(quote, slash);
+                size_t run = stop ? (size_t)(stop - base) - i : n - i;
+                w.text.append(base + i, run);
+                i += run;
+                if (i >= n)
+                    break;
                 char q = line[i++];
                 if (q == '"') {
                     closed = true;
                     break;
-                }
-                if (q != '\\') {
-                    w.text += q;
-                    continue;
                 }
                 if (i >= n) {
                     error = "backslash at end of line";
@@ -161,10 +175,10 @@ std::string BigEndian(uint32_t v)
     return bytes;
 }
 
-bool ParseOperand(const Word &w, std::string &bytes, std::string &error)
+bool ParseOperand(Word &w, std::string &bytes, std::string &error)
 {
     if (w.quoted && w.prefix.empty()) {
-        bytes = w.text;
+        bytes = std::move(w.text);
         return true;
     }
     if (w.text.rfind("n:", 0) == 0) {

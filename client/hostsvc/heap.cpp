@@ -38,6 +38,10 @@ static_assert(sizeof(BlockHeader) == 16, "BlockHeader keeps the blocks aligned")
 
 enum : uint32_t { BLOCK_MAGIC = 0x4B4C4246 };
 enum : unsigned char { FREED_FILL = 0xDD };
+/* How much of a freed block is overwritten: records and texts whole, only
+ * the start of a large buffer (a file read whole), whose bytes would
+ * otherwise be written once more just before they are returned. */
+constexpr size_t FREED_FILL_MAX = 64 * 1024;
 
 struct TagCount {
     std::string tag;
@@ -89,6 +93,7 @@ bool AllocationFails(const char *tag, uint32_t size)
 
 [[noreturn]] void BadBlock(const char *operation, const char *tag, const void *block)
 {
+    std::fflush(stdout); /* the transcript so far, before the process ends */
     std::fprintf(stderr, "%s(\"%s\"): %p is not a live block\n", operation, TagText(tag), block);
     std::fflush(stderr);
     std::abort();
@@ -143,8 +148,9 @@ void *FMCDECL Mem_Realloc(const char *tag, void *block, uint32_t size, int flag)
     return newBlock;
 }
 
-/* The bytes of a freed block are overwritten first, so that a use after
- * free reads rubbish rather than the old contents. */
+/* The bytes of a freed block (its first FREED_FILL_MAX) are overwritten
+ * first, so that a use after free reads rubbish rather than the old
+ * contents. */
 void FMCDECL Mem_Free(const char *tag, void *block)
 {
     if (!block)
@@ -152,7 +158,7 @@ void FMCDECL Mem_Free(const char *tag, void *block)
     BlockHeader *header = LiveHeader("Mem_Free", tag, block);
     tagCounts[header->tagIndex].live--;
     liveBlocks.erase(block);
-    std::memset(block, FREED_FILL, header->size);
+    std::memset(block, FREED_FILL, std::min<size_t>(header->size, FREED_FILL_MAX));
     header->magic = 0;
     std::free(header);
 }
