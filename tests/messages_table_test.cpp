@@ -76,9 +76,25 @@ public:
     const uint8_t twoBytes[2] = {0x01, 0x02};
     const uint8_t seven = 0x07;
 
+    /* A context does not own its open file: close what the last play left
+     * open, or Windows keeps the file from being removed and opened again. */
+    void CloseFiles()
+    {
+        for (int i = 0; i < CONTEXT_SLOTS; i++)
+            if (ContextTable.slotStream[i] != 0 && ContextTable.slotContext[i]->fileHandle != 0)
+                FileOperation(ContextTable.slotContext[i], FILEOP_CLOSE, 0, 0);
+    }
+
+    void TearDown() override
+    {
+        CloseFiles();
+        FolderTest::TearDown();
+    }
+
     /* Back to the prepared world. */
     void Prepare()
     {
+        CloseFiles();
         deferredCloseMode = 0;
         deferredCloseStream = 0;
         for (int i = 0; i < CONTEXT_SLOTS; i++)
