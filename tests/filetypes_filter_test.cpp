@@ -440,3 +440,24 @@ TEST_F(FilterTest, AtomsEditTheList)
     EXPECT_EQ(IdList{}, Ids(ctx->typeList));
     EXPECT_EQ(0, ctx->typeCount);
 }
+
+/* Unregistering a type leaves its id in the lists and groups that hold it:
+ * every filter built meanwhile reports it, until a registration takes the
+ * record (and so the id) over again. */
+TEST_F(FilterTest, UnregisteredIdIsReportedUntilRegisteredAgain)
+{
+    uint16_t txt = Type("TXT", "Text"), log = Type("LOG", "Log");
+    uint16_t group = Group("Readable", {txt, log});
+    List({txt, group});
+    ASSERT_EQ(1, UnregisterFileType(txt));
+    for (int pass = 0; pass < 2; pass++) {
+        Clear();
+        EXPECT_EQ(allFiles + "Readable\0*.LOG\0\0"s, Filter(1)) << pass;
+        EXPECT_EQ((Strings{"ConstructFilter:Unknown file type: 1", "GetFilterExt:Unknown file type: 1"}), Logs())
+            << pass;
+    }
+    EXPECT_EQ(txt, Type("MD", "Markdown"));
+    Clear();
+    EXPECT_EQ(allFiles + "Markdown\0*.MD\0Readable\0*.LOG;*.MD\0\0"s, Filter(1));
+    EXPECT_TRUE(Logs().empty());
+}

@@ -47,6 +47,30 @@ TEST(FmclientScript, AtomOperandsBecomeTheirBytes)
     }
 }
 
+TEST(FmclientScript, AtomDefaultResult)
+{
+    struct {
+        const char *line;
+        uint32_t defaultResult;
+        std::string bytes;
+        bool showText;
+    } cases[] = {
+        {"atom 5 31", 0, "", false},
+        {"atom 5 31 default=7", 7, "", false},
+        {"atom 5 31 default=0xFFFFFFFF -> text", 0xFFFFFFFFu, "", true},
+        {"atom 5 31 default=-1", 0xFFFFFFFFu, "", false},
+        {"atom 5 3 n:9 default=12", 12, "\x09", false},
+        {"atom 5 3 \"default=3\"", 0, "default=3", false}, /* a text operand */
+        {"atom 5 3 \"x\" default=3 # c", 3, "x", false},
+    };
+    for (auto &c : cases) {
+        ScriptLine line = Parse(c.line);
+        EXPECT_EQ(c.defaultResult, line.defaultResult) << c.line;
+        EXPECT_EQ(c.bytes, line.operand) << c.line;
+        EXPECT_EQ(c.showText, line.showText) << c.line;
+    }
+}
+
 TEST(FmclientScript, MessageArgumentsAndShowText)
 {
     ScriptLine line = Parse("msg 3 5 -1 0x10 \"T\" buf buf:\"B\" x:00ff -> text");
@@ -90,6 +114,8 @@ TEST(FmclientScript, BadLinesAreRefusedWithAMessage)
         "atom 5 3 \"a\\q\"",   "atom 5 3 \"a\"b", "atom 5 2 1 2",     "msg",
         "msg 3 buf:\"x",       "msg 3 -> txt",    "msg 3 -> text 4",  "notify 1",
         "answer box maybe",    "answer print ok copies", "press now", "launch 5",
+        "atom 5 2 default=",   "atom 5 2 default=x", "atom 5 2 n:1 2 default=3", "atom 5 2 -> text default=3",
+        "msg 3 default=3",
     };
     for (const char *text : bad) {
         ScriptLine line;

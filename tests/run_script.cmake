@@ -3,6 +3,14 @@
 # With ERROR: fmclient must stop with exit 2 and standard error matching the
 # ERROR pattern, print no line for what follows the error, and still shut
 # the tool down (the heap line).
+#
+# Platform-specific lines. A script may name transcript lines that differ
+# between the builds by nature (the date, the time, short 8.3 paths that
+# Windows makes up, window and file handles) with comment lines
+#   # platform: REGEX
+# Each transcript line, expected and actual, that matches one of the
+# script's REGEXes is compared as "<platform-specific>" only; the masked
+# lines are listed on the output of the test.
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR} ${WORKDIR}/drive_c)
 if(EMULATOR)
@@ -32,7 +40,39 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "fmclient exited ${rc}\n${err}\n${out}")
 endif()
 file(READ ${EXPECTED} expected)
-if(NOT out STREQUAL expected)
+
+# The script's masks, and both transcripts with their masked lines replaced.
+file(STRINGS ${SCRIPT} masks REGEX "^# platform: ")
+list(TRANSFORM masks REPLACE "^# platform: " "")
+function(mask_lines text result)
+  # Lines may hold ';', which a CMake list would split: protect it.
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(kept "")
+  foreach(line IN LISTS lines)
+    string(REPLACE "<semicolon>" ";" plain "${line}")
+    foreach(mask IN LISTS masks)
+      if(plain MATCHES "${mask}")
+        message("masked (${mask}): ${plain}")
+        set(line "<platform-specific>")
+        break()
+      endif()
+    endforeach()
+    list(APPEND kept "${line}")
+  endforeach()
+  string(REPLACE ";" "\n" kept "${kept}")
+  string(REPLACE "<semicolon>" ";" kept "${kept}")
+  set(${result} "${kept}" PARENT_SCOPE)
+endfunction()
+if(masks)
+  mask_lines("${out}" masked_out)
+  mask_lines("${expected}" masked_expected)
+else()
+  set(masked_out "${out}")
+  set(masked_expected "${expected}")
+endif()
+
+if(NOT masked_out STREQUAL masked_expected)
   file(WRITE ${WORKDIR}/actual.out "${out}")
   message(FATAL_ERROR "transcript differs from ${EXPECTED}\n--- expected\n${expected}\n--- actual (${WORKDIR}/actual.out)\n${out}")
 endif()

@@ -190,7 +190,8 @@ void RunAtom(const ScriptLine &line)
 {
     const char *data = line.hasOperand ? line.operand.c_str() : nullptr;
     uint32_t status = 0;
-    FMVALUE value = StandIn_RunAtom(line.number, line.stream, data, (uint32_t)line.operand.size(), 0, &status);
+    FMVALUE value = StandIn_RunAtom(line.number, line.stream, data, (uint32_t)line.operand.size(),
+                                   line.defaultResult, &status);
     printf("atom %u %u: value %s status %u\n", line.stream, line.number, ShowValue(value, line.showText).c_str(),
            status);
     EndLine();

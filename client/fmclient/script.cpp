@@ -364,8 +364,16 @@ bool ParseScriptLine(const std::string &line, ScriptLine &out, std::string &erro
             return false;
     }
     if (cmd == "atom") {
+        /* default=V, after the operand if there is one. */
+        if (words.size() > 3 && !words.back().quoted && words.back().text.rfind("default=", 0) == 0) {
+            if (!ParseNumber32(words.back().text.substr(8), out.defaultResult)) {
+                error = "bad default: " + words.back().text;
+                return false;
+            }
+            words.pop_back();
+        }
         if (words.size() < 3 || words.size() > 4) {
-            error = "usage: atom S N [OPERAND] [-> text]";
+            error = "usage: atom S N [OPERAND] [default=V] [-> text]";
             return false;
         }
         out.kind = LineKind::Atom;

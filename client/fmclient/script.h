@@ -1,7 +1,9 @@
 /*
  * script.h: the form-script language of fmclient, parsed line by line.
  *
- *   atom S N [OPERAND] [-> text]      atom N on stream S, defaultResult 0
+ *   atom S N [OPERAND] [default=V] [-> text]
+ *                                     atom N on stream S; its defaultResult
+ *                                     is V (a NUMBER), 0 when not given
  *   msg N [ARG]... [-> text]          tool message N to component 8
  *   notify CODE S                     the client's notification 0xFF01
  *   answer box ok|cancel|yes|no|NUMBER
@@ -41,6 +43,7 @@ struct ScriptLine {
     uint32_t number = 0;    /* atom or message number, notify code */
     bool hasOperand = false;
     std::string operand;    /* atom data bytes */
+    uint32_t defaultResult = 0; /* atom: default=V */
     std::vector<ScriptArg> args;
     bool showText = false;  /* "-> text" */
     /* answer lines */
