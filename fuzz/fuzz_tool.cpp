@@ -27,6 +27,7 @@
 
 #include "client/standin.h"
 #include "context/context.h"
+#include "filetypes/filetypes.h"
 #include "fuzz/input.h"
 #include "tests/support/client_contract.h"
 #include "shell/shell.h"
@@ -314,7 +315,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 tags);
         abort();
     }
-    /* The next input meets a tool as freshly loaded. */
+    /* The next input meets a tool as freshly loaded: shutdown keeps the
+     * type id counter, a new load starts it at 0. */
+    ResetTypeRegistryForTest();
     memset(&ContextTable, 0, sizeof ContextTable);
     deferredCloseMode = 0;
     deferredCloseStream = 0;

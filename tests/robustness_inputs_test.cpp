@@ -11,6 +11,8 @@
  * fixture's end, leave no heap block live. Under AddressSanitizer any read
  * or write outside a buffer is caught as well.
  */
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -164,6 +166,88 @@ TEST_F(RobustInputs, TheLargestStreamIdIsAStreamLikeAnyOther)
     uint32_t status = 9;
     StandIn_Notify(1, big, &status);
     EXPECT_LT(FindContextSlot(big), 0);
+}
+
+/* ---- text items at their bounds ------------------------------------------ */
+
+/* A text item and the fields it may write. Every text is tried at 0, 1,
+ * the field's size - 1, its size and 10,000 characters, through atom 3
+ * and through message 3: the field keeps what fits, and no byte of the
+ * record outside the item's fields changes. */
+struct TextItem {
+    uint16_t item;
+    size_t offset[2];
+    size_t size[2]; /* 0: no second field */
+};
+
+#define AT(f) offsetof(StreamContext, f)
+#define SZ(f) sizeof(StreamContext::f)
+const TextItem kTextItems[] = {
+    {3, {AT(extension)}, {SZ(extension)}},
+    {4, {AT(typeDescription)}, {SZ(typeDescription)}},
+    {6, {AT(fileName)}, {SZ(fileName)}},
+    {7, {AT(directory)}, {SZ(directory)}},
+    {8, {AT(directory), AT(fileName)}, {SZ(directory), SZ(fileName)}},
+    {29, {AT(statusText)}, {SZ(statusText)}},
+    {34, {AT(profilePath)}, {SZ(profilePath)}},
+    {35, {AT(profileSection)}, {SZ(profileSection)}},
+    {36, {AT(profileKey)}, {SZ(profileKey)}},
+    {42, {AT(directory)}, {SZ(directory)}},
+    {43, {AT(fileName)}, {SZ(fileName)}},
+    {44, {AT(directory), AT(fileName)}, {SZ(directory), SZ(fileName)}},
+};
+#undef AT
+#undef SZ
+
+TEST_F(RobustInputs, TextItemsKeepWhatFitsAndTouchNothingElse)
+{
+    for (const TextItem &t : kTextItems) {
+        for (bool byAtom : {true, false}) {
+            for (size_t length : {(size_t)0, (size_t)1, t.size[0] - 1, t.size[0], (size_t)10000}) {
+                SCOPED_TRACE("item " + std::to_string(t.item) + (byAtom ? " by atom, " : " by message, ") +
+                             std::to_string(length) + " characters");
+                Fresh();
+                StreamContext *ctx = GetContext(STREAM);
+                AtomNumber(STREAM, 2, t.item);
+                /* A path item gets a folder and a name of that length. */
+                bool path = t.size[1] != 0;
+                std::string text = path && length > 1 ? std::string(length / 2, 'd') + "\\" +
+                                                            std::string(length - length / 2 - 1, 'n')
+                                                      : std::string(length, 'x');
+                std::vector<char> before((const char *)ctx, (const char *)ctx + sizeof *ctx);
+                if (byAtom)
+                    AtomText(STREAM, 3, text.c_str());
+                else
+                    Msg(3, {STREAM, t.item, FmAddr(text.c_str()), 0});
+
+                const char *bytes = (const char *)ctx;
+                for (int f = 0; f < 2 && t.size[f] != 0; f++) {
+                    const char *field = bytes + t.offset[f];
+                    size_t n = strnlen(field, t.size[f]);
+                    ASSERT_LT(n, t.size[f]) << "field " << f << " unterminated";
+                    if (!path && t.item != 34) {
+                        EXPECT_EQ(std::min(length, t.size[f] - 1), n);
+                    }
+                }
+                for (size_t i = 0; i < sizeof *ctx; i++) {
+                    bool inside = false;
+                    for (int f = 0; f < 2 && t.size[f] != 0; f++)
+                        inside = inside || (i >= t.offset[f] && i < t.offset[f] + t.size[f]);
+                    if (!inside && before[i] != bytes[i]) {
+                        ADD_FAILURE() << "byte " << i << " of the record changed";
+                        break;
+                    }
+                }
+                /* Read back (where readable), the answer fits itemBuffer. */
+                AtomResult r = AtomNumber(STREAM, 4, t.item);
+                if (r.value == FmAddr(ctx->itemBuffer)) {
+                    EXPECT_LT(strnlen(ctx->itemBuffer, sizeof ctx->itemBuffer), sizeof ctx->itemBuffer);
+                }
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
 }
 
 /* ---- messages ---------------------------------------------------------- */
