@@ -151,6 +151,13 @@ void PlayMsg(Reader &r, uint8_t flags)
 
     uint16_t m = (uint16_t)message;
     contract::MsgSlots slots = contract::AddressSlots(m);
+    /* A length is a number: bytes drawn for one give their count. */
+    for (size_t i = 0; i < count; i++) {
+        if (contract::IsLengthSlot(m, (unsigned)i) && args[i].kind > ARG_STREAM) {
+            args[i].number = (uint32_t)args[i].bytes.size();
+            args[i].kind = ARG_U32;
+        }
+    }
     uint32_t lows[MAX_ARGS];
     for (size_t i = 0; i < count; i++)
         lows[i] = Low16(args, i);

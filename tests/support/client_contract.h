@@ -48,6 +48,15 @@ constexpr bool IsTextItem(uint16_t item)
     }
 }
 
+/* Whether argument i of a message is the length of the data argument
+ * before it: always a number, whose low 16 bits count. */
+constexpr bool IsLengthSlot(uint16_t message, unsigned i)
+{
+    if (message == 1 || (message >= 21 && message <= 29) || message == 39)
+        return i == 2;
+    return message == 3 && i == 3;
+}
+
 /* Whether argument i of a message is an address, given the low 16 bits of
  * the arguments (lows[j], 0 for one not passed) and which of them were
  * passed as numbers. A data argument followed by a non-zero length is the
