@@ -148,8 +148,11 @@ void RunAtom(const ScriptLine &line)
         data = bytes.data();
     }
     namedStreams.insert(line.stream);
-    if (!line.operand.empty())
-        namedStreams.insert(DecodeAtomInt(line.operand.data(), 0, line.operand.size()));
+    /* The first four bytes of the data, most significant first. */
+    uint32_t number = 0;
+    for (size_t i = 0; i < line.operand.size() && i < 4; i++)
+        number = number << 8 | (uint8_t)line.operand[i];
+    namedStreams.insert(number);
     uint32_t status = 0;
     FMVALUE value = StandIn_RunAtom(line.number, line.stream, data, (uint32_t)line.operand.size(), 0, &status);
     printf("atom %u %u: value %s status %u\n", line.stream, line.number, ShowValue(value, line.showText).c_str(),
