@@ -16,7 +16,8 @@
  * named (atom streams, numbers given to atoms and messages, streams it
  * handed out); ending a stream without a context does nothing. One last
  * line follows the heap line: "allocations: M", the number of allocations
- * asked for, so the Nth one failed when N <= M.
+ * asked for, so the Nth one failed when N <= M, and then " failed: TAG"
+ * with the failed allocation's tag.
  */
 #include <cstdio>
 #include <cstdlib>
@@ -327,8 +328,13 @@ int main(int argc, char **argv)
         printf("heap: 0 blocks live\n");
     else
         printf("heap: %u blocks live (%s)\n", live, tags);
-    if (failAlloc != 0)
-        printf("allocations: %u\n", StandIn_AllocationCount());
+    if (failAlloc != 0) {
+        const char *failed = StandIn_FailedTag();
+        if (failed[0] != '\0')
+            printf("allocations: %u failed: %s\n", StandIn_AllocationCount(), failed);
+        else
+            printf("allocations: %u\n", StandIn_AllocationCount());
+    }
     fflush(stdout);
     return rc;
 }

@@ -50,6 +50,7 @@ uint32_t allocationCount;
 uint32_t failCountdown;    /* 0: off; else the allocation that fails, counted down */
 bool failTagSet;
 std::string failTag;
+std::string failedTag;     /* of the last allocation failed on purpose */
 
 const char *TagText(const char *tag)
 {
@@ -80,10 +81,10 @@ void *BlockOf(BlockHeader *header)
 bool AllocationFails(const char *tag, uint32_t size)
 {
     allocationCount++;
-    if (failCountdown != 0 && --failCountdown == 0)
+    if ((failCountdown != 0 && --failCountdown == 0) || (failTagSet && failTag == TagText(tag))) {
+        failedTag = TagText(tag);
         return true;
-    if (failTagSet && failTag == TagText(tag))
-        return true;
+    }
     return (size_t)size > SIZE_MAX - sizeof(BlockHeader);
 }
 
@@ -204,8 +205,14 @@ void STANDINAPI StandIn_FailTag(const char *tag)
     failTag = tag ? tag : "";
 }
 
+const char *STANDINAPI StandIn_FailedTag(void)
+{
+    return failedTag.c_str();
+}
+
 void ResetHeapSettings(void)
 {
+    failedTag.clear();
     failCountdown = 0;
     failTagSet = false;
     failTag.clear();
