@@ -82,7 +82,8 @@ struct StandInRecord {
     int message;
     int argc;
     FMVALUE args[8];
-    char text[260]; /* the argument the host knows as a text, else "" */
+    char text[260]; /* the argument the host knows as a text (the path of an
+                       event; the first 259 bytes of file contents), else "" */
 };
 int STANDINAPI StandIn_RecordCount(void);
 const StandInRecord *STANDINAPI StandIn_Record(int index);
@@ -108,6 +109,11 @@ const char *STANDINAPI StandIn_FailedTag(void);
 
 /* The client's directory (default C:\VANTREL, made when missing). */
 void STANDINAPI StandIn_SetAppDir(const char *path);
+
+/* Natively: keep parsed profile files between calls (1, the default) or
+ * parse the file on every call (0). Either way the kept ones are dropped.
+ * Windows keeps its own; this does nothing there. */
+void STANDINAPI StandIn_SetProfileCache(int on);
 
 /* Fix the texts of FillSysDate and FillSysTime (null: the real clock,
  * MM/DD/YY and HH:MM:SS). */

@@ -14,6 +14,12 @@
  *  - every text copied into a field is cut to the field (259 characters for
  *    a 260-byte field, 63 for typeDescription, ...), and every text written
  *    into the caller's output stays within its 260 bytes;
+ *  - except a path, directory or file name (items 6, 7, 8, 42, 43, 44):
+ *    cut, it would name another file or folder, so one that does not fit
+ *    empties both directory and fileName. The file's path is then "",
+ *    no file, and the next file operation fails with a result code instead
+ *    of touching the wrong file (an empty directory alone would put the
+ *    name in the drive's root);
  *  - a null text address sets the empty text.
  */
 #include "context/context.h"
@@ -46,7 +52,9 @@ enum class SetRule : uint8_t {
     Refused,
     Number,  /* the value, narrowed to the field */
     Text,    /* the text, cut to the field */
-    Path,    /* directory and fileName split from a full path */
+    Name,    /* directory or fileName: both empty when it does not fit */
+    Path,    /* directory and fileName split from a full path, or both
+                empty when it does not fit */
     Profile, /* profilePath by SetProfilePath */
 };
 
@@ -83,8 +91,8 @@ constexpr std::array<ItemRow, ITEM_COUNT> ItemRows = [] {
     t[3] = {S::Text, G::Text, FIELD(extension)};
     t[4] = {S::Text, G::Text, FIELD(typeDescription)};
     t[5] = {S::Number, G::Number, FIELD(typeFlags)};
-    t[6] = {S::Text, G::ShortName, FIELD(fileName)};
-    t[7] = {S::Text, G::ShortDir, FIELD(directory)};
+    t[6] = {S::Name, G::ShortName, FIELD(fileName)};
+    t[7] = {S::Name, G::ShortDir, FIELD(directory)};
     t[8] = {S::Path, G::ShortPath, 0, 0};
     t[9] = {S::Number, G::Low16, FIELD(fileHandle)};
     t[10] = {S::Number, G::Number, FIELD(resultCode)};
@@ -118,8 +126,8 @@ constexpr std::array<ItemRow, ITEM_COUNT> ItemRows = [] {
     t[38] = {S::Number, G::Number, FIELD(releaseHandle)};
     t[40] = {S::Number, G::Number, FIELD(dirKey)};
     t[41] = {S::Number, G::Number, FIELD(sectionSize)};
-    t[42] = {S::Text, G::Text, FIELD(directory)};
-    t[43] = {S::Text, G::Text, FIELD(fileName)};
+    t[42] = {S::Name, G::Text, FIELD(directory)};
+    t[43] = {S::Name, G::Text, FIELD(fileName)};
     t[44] = {S::Path, G::LongPath, 0, 0};
     return t;
 }();
@@ -224,8 +232,18 @@ FMVALUE SetContextItem(StreamContext *ctx, FMVALUE item, FMVALUE data, FMVALUE l
         FmCopyText(field, text, row->size);
         return FmAddr(field);
     }
+    case SetRule::Name: {
+        char *field = (char *)ctx + row->offset;
+        if (text && strlen(text) >= row->size) {
+            ctx->directory[0] = '\0';
+            ctx->fileName[0] = '\0';
+        } else {
+            FmCopyText(field, text, row->size);
+        }
+        return FmAddr(field);
+    }
     case SetRule::Path:
-        if (!text)
+        if (!text || strlen(text) >= MAX_PATH)
             text = "";
         SplitDirectory(text, ctx->directory);
         SplitFileName(text, ctx->fileName);

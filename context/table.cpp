@@ -160,6 +160,9 @@ void FreeContext(StreamContext *ctx)
         DeleteDC((HDC)ctx->printerDC);
     if (ctx->sectionBuffer)
         Mem_Free("fil008", ctx->sectionBuffer);
+    /* A search still open would leak its handle with the record. */
+    if (ctx->findHandle)
+        FindClose(ctx->findHandle);
     Mem_Free("Context", ctx);
 }
 

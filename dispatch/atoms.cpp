@@ -14,6 +14,7 @@
 
 #include "fileops/fileops.h"
 #include "filetypes/filetypes.h"
+#include "profiles/profiles.h"
 #include "shell/shell.h"
 
 namespace {
@@ -181,10 +182,44 @@ FMVALUE AtomSelectTypeByExtension(StreamContext *ctx, const AtomRecord *rec, FMV
     return rec->defaultResult;
 }
 
+/* 21 to 29, 37, 39, 42: an operation on the stream's file, with the raw
+ * data; its result stays in resultCode. */
+FMVALUE AtomFileOperation(StreamContext *ctx, const AtomRecord *rec, FMVALUE atom, uint32_t *)
+{
+    FileOperation(ctx, atom, FmAddr(rec->data), FmLow16(rec->dataLength));
+    return rec->defaultResult;
+}
+
 /* 31: nothing. */
 FMVALUE AtomNothing(StreamContext *, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
     return rec->defaultResult;
+}
+
+/* 32: start a search of the directory; the first match's name. */
+FMVALUE AtomFindFirst(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
+{
+    return FindFirstMatch(ctx, Operand{rec}.TextAlways());
+}
+
+/* 33: the next match's name, 0 at the end. */
+FMVALUE AtomFindNext(StreamContext *ctx, const AtomRecord *, FMVALUE, uint32_t *)
+{
+    return FindNextMatch(ctx);
+}
+
+/* 34: read the profile value. */
+FMVALUE AtomReadProfile(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
+{
+    Operand d{rec};
+    return ReadProfileValue(ctx, d.Data(), d.Length());
+}
+
+/* 35: write the profile value. */
+FMVALUE AtomWriteProfile(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
+{
+    Operand d{rec};
+    return WriteProfileValue(ctx, d.Data(), d.Length());
 }
 
 /* 36: a directory below the client's directory. */
@@ -198,6 +233,26 @@ FMVALUE AtomAppDirectory(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uin
 FMVALUE AtomUnregisterContextTypes(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
     UnregisterContextTypes(ctx);
+    return rec->defaultResult;
+}
+
+/* 40: load the key names of the profile section. */
+FMVALUE AtomLoadSectionKeys(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
+{
+    LoadSectionKeys(ctx);
+    return rec->defaultResult;
+}
+
+/* 41: the next key name, 0 at the end. */
+FMVALUE AtomNextSectionKey(StreamContext *ctx, const AtomRecord *, FMVALUE, uint32_t *)
+{
+    return NextSectionKey(ctx);
+}
+
+/* 44: remove the profile file. */
+FMVALUE AtomDeleteProfile(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
+{
+    DeleteProfileFile(ctx);
     return rec->defaultResult;
 }
 
@@ -223,9 +278,28 @@ constexpr AtomRow atomRows[] = {
     {14, AtomAddToGroup},
     {15, AtomDeleteFromGroup},
     {16, AtomSelectTypeByExtension},
+    {21, AtomFileOperation},
+    {22, AtomFileOperation},
+    {23, AtomFileOperation},
+    {24, AtomFileOperation},
+    {25, AtomFileOperation},
+    {26, AtomFileOperation},
+    {27, AtomFileOperation},
+    {28, AtomFileOperation},
+    {29, AtomFileOperation},
     {31, AtomNothing},
+    {32, AtomFindFirst},
+    {33, AtomFindNext},
+    {34, AtomReadProfile},
+    {35, AtomWriteProfile},
     {36, AtomAppDirectory},
+    {37, AtomFileOperation},
     {38, AtomUnregisterContextTypes},
+    {39, AtomFileOperation},
+    {40, AtomLoadSectionKeys},
+    {41, AtomNextSectionKey},
+    {42, AtomFileOperation},
+    {44, AtomDeleteProfile},
 };
 
 constexpr size_t ATOM_LIMIT = 45; /* atoms 0 to 44 */

@@ -189,6 +189,14 @@ FMVALUE MsgSelectTypeByExtension(MsgCall &c)
     return 0;
 }
 
+/* 21 to 29, 39: an operation on the stream's file; a number travels as
+ * the operand itself with length 0. */
+FMVALUE MsgFileOperation(MsgCall &c)
+{
+    FileOperation(c.ctx, c.message, c.Operand(), c.OperandLength());
+    return 0;
+}
+
 /* 38: unregister every type of the context's list. */
 FMVALUE MsgUnregisterContextTypes(MsgCall &c)
 {
@@ -256,8 +264,18 @@ constexpr MsgRow msgRows[] = {
     {14, MsgAddToGroup},
     {15, MsgDeleteFromGroup},
     {16, MsgSelectTypeByExtension},
+    {21, MsgFileOperation},
+    {22, MsgFileOperation},
+    {23, MsgFileOperation},
+    {24, MsgFileOperation},
+    {25, MsgFileOperation},
+    {26, MsgFileOperation},
+    {27, MsgFileOperation},
+    {28, MsgFileOperation},
+    {29, MsgFileOperation},
     {31, MsgNothing},
     {38, MsgUnregisterContextTypes},
+    {39, MsgFileOperation},
     {66, MsgRegisterFileType},
     {67, MsgUnregisterFileType},
     {69, MsgFindTypeByExtension},

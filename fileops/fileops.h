@@ -1,6 +1,7 @@
 /*
- * fileops.h: the operations on a stream's file and the result codes by
- * which they, the dialogs and the text writer report to the stream.
+ * fileops.h: the operations on a stream's file, the formatted text writer
+ * that text-mode appends go through, and the result codes by which they,
+ * the dialogs and the writer report to the stream.
  *
  * A reporting operation stores FMERR_OK in the context's resultCode when it
  * begins and a code below when it fails; the code stays until the next such
@@ -47,5 +48,88 @@ void ShowResultMessage(FMVALUE code);
  * (CHECK_SHOW), then event 7 (CHECK_EVENT); answers 1 when CHECK_STOP is
  * set. Other bits are ignored; resultCode is not changed. */
 int CheckResult(FMVALUE flags, StreamContext *ctx);
+
+/* ---- file operations (operations.cpp) ------------------------------------
+ *
+ * The operation code is the atom or message number; only its low 16 bits
+ * count, and so only the low 16 bits of the length. A numeric argument is
+ * DecodeAtomInt over data when length is not 0, else data itself; a name
+ * argument is a terminated text at data; a text argument is length bytes at
+ * data. The answer is a result code, also left in resultCode as each code's
+ * row says (read all and copy answer 2 on failure but leave resultCode 0). */
+enum : uint16_t {
+    FILEOP_CREATE = 21,   /* extended to createSize */
+    FILEOP_OPEN = 22,     /* numeric: the mode, 0 to 6 and above */
+    FILEOP_DELETE = 23,
+    FILEOP_RENAME = 24,   /* name: the new name, in the same directory */
+    FILEOP_NOTHING = 25,
+    FILEOP_CLOSE = 26,
+    FILEOP_APPEND = 27,   /* text */
+    FILEOP_SEEK = 28,     /* numeric: offset from the start */
+    FILEOP_SEEK_END = 29,
+    FILEOP_READ_ALL = 37, /* optional count; sent to component 4 */
+    FILEOP_FLUSH = 39,
+    FILEOP_COPY = 42,     /* name: the new name, in the same directory */
+};
+
+uint16_t FileOperation(StreamContext *ctx, FMVALUE code, FMVALUE data, FMVALUE length);
+/* Operation 27: through the text writer when textMode is not 0, else
+ * written as it is. Answers 0, or 2 with no file open; a short write shows
+ * only in resultCode (4). */
+uint16_t AppendToFile(StreamContext *ctx, const void *data, FMVALUE length);
+/* The result code of a Windows error number from a failed open, create or
+ * delete (and of ENOENT, which is 2 like ERROR_FILE_NOT_FOUND). */
+uint16_t ResultFromError(FMVALUE error);
+
+/* ---- formatted text writer (writer.cpp) ----------------------------------
+ *
+ * Turns appended text into lines: LF dropped, CR ends a line, DEL as CR
+ * (textFlags 8), ESC and an item code replaced by the item's text
+ * (textFlags 16), wrapped at spaces before lineWidth, indent spaces before
+ * each line, CR or CR LF (textFlags 4) after it. Finished lines wait in
+ * outputBlock, written when the next line would not fit and at a flush.
+ *
+ * Invariants, kept by every step below: wordLen <= 249, lineLen <= 255,
+ * blockLen <= 1023, each text terminated after its length. */
+enum : uint32_t {
+    TEXT_CRLF = 4,   /* every CR written is followed by LF */
+    TEXT_DEL_CR = 8, /* DEL (127) ends a line like CR */
+    TEXT_ITEMS = 16, /* ESC and an item code become the item's text */
+};
+
+enum {
+    TEXT_WORD_MAX = 249,   /* a longer run is placed in pieces */
+    TEXT_LINE_MAX = 255,
+    TEXT_BLOCK_SIZE = 1024,
+    TEXT_WIDTH_MAX = 256,  /* larger lineWidth values count as this */
+    TEXT_INDENT_MAX = 766, /* larger indent values count as this */
+    TEXT_ITEM_MAX = 255,   /* longest expansion of one item */
+};
+
+struct TextWork {
+    uint32_t wordHasText; /* the pending word holds more than spaces */
+    uint16_t wordLen;
+    uint16_t lineLen;
+    uint16_t blockLen;
+    char pendingWord[TEXT_WORD_MAX + 1];
+    char currentLine[TEXT_LINE_MAX + 1];
+    char outputBlock[TEXT_BLOCK_SIZE];
+};
+
+/* Each answers 0, or FMERR_DISK_FULL when a write came up short;
+ * WriteFormattedText also FMERR_FAILED when no TextWork could be made. */
+uint16_t WriteFormattedText(StreamContext *ctx, const void *data, FMVALUE length);
+uint16_t FlushTextWork(StreamContext *ctx, TextWork *work);
+uint16_t PlaceWord(StreamContext *ctx, TextWork *work);
+uint16_t EndLine(StreamContext *ctx, TextWork *work);
+uint16_t BreakLine(StreamContext *ctx, TextWork *work);
+uint16_t WriteTextBlock(StreamContext *ctx, TextWork *work);
+/* Writes the text of item `code` (the ESC's second byte, signed) into text,
+ * a buffer of TEXT_ITEM_MAX + 1 bytes; answers its length. */
+int FormatItem(StreamContext *ctx, int code, char *text);
+/* Whether the writer holds a word, a line or a block not yet written. */
+bool TextWorkPending(const TextWork *work);
+/* Forgets what the writer holds (the file it was meant for is closed). */
+void DropTextWork(TextWork *work);
 
 #endif /* FM_FILEOPS_FILEOPS_H */

@@ -70,6 +70,7 @@ typedef HANDLE HGLOBAL;
 #define ERROR_ACCESS_DENIED 5
 #define ERROR_INVALID_HANDLE 6
 #define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_SEEK 25
 #define ERROR_WRITE_FAULT 29
 #define ERROR_READ_FAULT 30
 #define ERROR_GEN_FAILURE 31
@@ -91,6 +92,7 @@ typedef HANDLE HGLOBAL;
 /* File attributes. Natively a file is read-only when its owner may not
  * write it; nothing else is kept. */
 #define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
@@ -235,6 +237,20 @@ void PlatformSetCurrentDirectory(const char *winPath);
  * the Windows error as the runtime does (ENOENT for a missing source, EEXIST
  * for a target that exists, EACCES, ...). Call it as FmRename. */
 int PlatformRename(const char *from, const char *to);
+/* Test faults of the file calls: the nth following call of the kind (1 =
+ * the next one) fails; 0 turns the fault off. A short write writes half of
+ * its bytes and answers that count; a failed _llseek answers HFILE_ERROR
+ * and keeps the position; a failed _lclose answers HFILE_ERROR and leaves
+ * the handle open; a refused RENAME_NOREPLACE takes the rename's fallback
+ * for such file systems. */
+enum PlatformFault {
+    PLATFORM_FAULT_SHORT_WRITE,
+    PLATFORM_FAULT_SEEK,
+    PLATFORM_FAULT_CLOSE,
+    PLATFORM_FAULT_NOREPLACE,
+    PLATFORM_FAULT_KINDS
+};
+void PlatformInjectFault(PlatformFault fault, unsigned nth);
 
 #endif /* native */
 

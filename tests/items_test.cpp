@@ -203,10 +203,17 @@ const TextCase textCases[] = {
     {36, TEXT_OF(profileKey)},     {42, TEXT_OF(directory)},      {43, TEXT_OF(fileName)},
 };
 
+/* The items of a file or directory name: cut, they would name another. */
+bool IsNameItem(uint16_t item)
+{
+    return item == 6 || item == 7 || item == 42 || item == 43;
+}
+
 #undef TEXT_OF
 
-/* Each text lands in its own field, cut to the field's size, and a null
- * address sets the empty text. */
+/* Each text lands in its own field, cut to the field's size (a name that
+ * does not fit leaves its field empty), and a null address sets the empty
+ * text. */
 TEST_F(ItemsTest, TextItemsAreCopiedCutAndNeverOverrun)
 {
     const std::string huge(10000, 'x');
@@ -218,7 +225,9 @@ TEST_F(ItemsTest, TextItemsAreCopiedCutAndNeverOverrun)
         EXPECT_STREQ(field, "Mixed.txt"); /* case kept */
 
         EXPECT_EQ(SetText(c.item, huge), FmAddr(field));
-        EXPECT_EQ(strlen(field), c.size - 1);
+        EXPECT_EQ(strlen(field), IsNameItem(c.item) ? 0 : c.size - 1);
+        EXPECT_EQ(SetText(c.item, std::string(c.size - 1, 'y')), FmAddr(field));
+        EXPECT_EQ(strlen(field), c.size - 1); /* a text that just fits is whole */
 
         EXPECT_EQ(Set(c.item, 0, 0), FmAddr(field));
         EXPECT_STREQ(field, "");

@@ -9,6 +9,7 @@
  */
 #include "support/fixture.h"
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -92,10 +93,14 @@ TEST_F(Robustness, RandomMessagesWithNumberArgumentsAnswer)
      * message number, with argument counts from 0 to 4. */
     for (int i = 0; i < 20000; i++) {
         FMVALUE message = pick(80);
-        if (message == 3 || message == 16 || message == 1 || message == 66 || message == 69)
+        if (message == 3 || message == 16 || message == 1 || message == 66 || message == 69 || message == 24)
             continue; /* these take addresses of texts or bytes */
         std::vector<FMVALUE> args;
         uint32_t count = pick(5);
+        /* The file operations read argument 1 as the address of bytes when
+         * argument 2 gives their count. */
+        if ((message >= 21 && message <= 29) || message == 39)
+            count = std::min(count, 2u);
         for (uint32_t j = 0; j < count; j++)
             args.push_back(j == 0 ? pick(12) : pick(60));
         uint32_t status = 9;

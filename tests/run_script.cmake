@@ -4,7 +4,7 @@
 # ERROR pattern, print no line for what follows the error, and still shut
 # the tool down (the heap line).
 file(REMOVE_RECURSE ${WORKDIR})
-file(MAKE_DIRECTORY ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR} ${WORKDIR}/drive_c)
 if(EMULATOR)
   set(ENV{FM_WINEPREFIX} ${WINEPREFIX_DIR})
   set(cmd ${EMULATOR} ${FMCLIENT} ${SCRIPT})

@@ -742,7 +742,8 @@ TEST_F(StandInFiles, FlushAndDeleteTheProfileFile)
 
 #ifndef _WIN32
 /* The native reader on a file written by hand: blanks, quotes, comments,
- * CR LF, lines without '=' and a line break in a written value. */
+ * CR LF, lines without '=' and a line break in a written value. The lines
+ * not written keep their bytes, LF-only ends included. */
 TEST_F(StandInFiles, TheNativeReaderKeepsTheFileShape)
 {
     std::string host = folder + "/STANDIN_TEST/TEST.INI";
@@ -764,7 +765,7 @@ TEST_F(StandInFiles, TheNativeReaderKeepsTheFileShape)
     fread(text, 1, sizeof text - 1, f);
     fclose(f);
     EXPECT_STREQ("; comment\r\n[ Sec ]\r\n  Key One = \"quoted value\" \r\nbare\r\nNew=a\r\n;x=1\r\n\r\n"
-                 "[Next]\r\nA=1\r\n\r\n[Third]\r\nK=v\r\n",
+                 "[Next]\nA=1\n\r\n[Third]\r\nK=v\r\n",
                  text);
 }
 #endif

@@ -29,7 +29,12 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "client/standin.h"
+#include "drives.h"
 #include "script.h"
 #include "shell/shell.h"
 
@@ -85,11 +90,52 @@ std::string Quote(const char *text)
     return out.data();
 }
 
-/* A value shown as text: its address's text when not 0. */
+/* The terminated text at address v, read only where memory is readable:
+ * false for a value that is no address of a text (a stream id, -1, ...).
+ * The first 64 KB are never an address, and a text is looked for in at
+ * most 64 KB. */
+bool ReadText(FMVALUE v, std::string &text)
+{
+    constexpr FMVALUE LOWEST = 0x10000, LONGEST = 0x10000, PAGE = 4096;
+    if (v < LOWEST)
+        return false;
+    text.clear();
+    for (FMVALUE at = v; at - v < LONGEST;) {
+        size_t n = PAGE - at % PAGE;
+#ifdef _WIN32
+        MEMORY_BASIC_INFORMATION info;
+        if (VirtualQuery((const void *)at, &info, sizeof info) == 0 || info.State != MEM_COMMIT ||
+            (info.Protect & (PAGE_NOACCESS | PAGE_GUARD)) != 0)
+            return false;
+#else
+        /* The kernel reads the first byte of the page for a write into a
+         * pipe and answers EFAULT where it cannot. */
+        static int pipeEnds[2] = {-1, -1};
+        char probe;
+        if (pipeEnds[0] < 0 && pipe(pipeEnds) != 0)
+            return false;
+        if (write(pipeEnds[1], (const void *)at, 1) != 1 || read(pipeEnds[0], &probe, 1) != 1)
+            return false;
+#endif
+        /* The page is readable: take its bytes up to the terminator. */
+        const char *p = (const char *)at;
+        for (size_t i = 0; i < n; i++) {
+            if (p[i] == '\0')
+                return true;
+            text += p[i];
+        }
+        at += n;
+    }
+    return false;
+}
+
+/* A value shown as text: the quoted text at its address, or the number
+ * when it is 0 or no address of a readable text. */
 std::string ShowValue(FMVALUE v, bool asText)
 {
-    if (asText && v != 0)
-        return Quote(FmPtr<const char>(v));
+    std::string text;
+    if (asText && ReadText(v, text))
+        return Quote(text.c_str());
     return std::to_string(FmU32(v));
 }
 
@@ -230,15 +276,11 @@ int main(int argc, char **argv)
             std::string mapping = argv[++i];
             if (mapping.size() < 3 || mapping[1] != '=' || !isalpha((unsigned char)mapping[0]))
                 return Usage();
-#ifdef _WIN32
-            std::string device = std::string(1, mapping[0]) + ":";
-            if (!DefineDosDeviceA(0, device.c_str(), mapping.c_str() + 2)) {
-                fprintf(stderr, "fmclient: cannot map drive %s\n", device.c_str());
+            std::string error;
+            if (!MapDrive(mapping[0], mapping.c_str() + 2, error)) {
+                fprintf(stderr, "fmclient: %s\n", error.c_str());
                 return 2;
             }
-#else
-            PlatformSetDrive(mapping[0], mapping.c_str() + 2);
-#endif
         } else if (a == "--appdir" && i + 1 < argc) {
             appDir = argv[++i];
         } else if (a == "-" || (a[0] != '-' && scriptName.empty())) {

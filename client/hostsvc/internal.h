@@ -17,6 +17,14 @@ void TranscriptLine(const std::string &line);
  * pointer. */
 void AppendQuoted(std::string &out, const char *text);
 
+/* The escape of one byte in a quoted text ("\\r", "\\x01", or the byte
+ * itself) into piece; answers its length. */
+size_t EscapeByte(unsigned char byte, char piece[8]);
+
+/* The first `count` bytes at data, NUL bytes included, quoted like a text;
+ * past `limit` bytes the quote closes and "..." follows. */
+void AppendQuotedBytes(std::string &out, const char *data, size_t count, size_t limit);
+
 /* Each family forgets its state for StandIn_Reset. */
 void ResetMessages(void);
 void ResetRecorder(void);

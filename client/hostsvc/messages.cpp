@@ -12,14 +12,19 @@
  *    and answers: component 32 message 6 with a new stream id (1000 up), the
  *    form of protocol 8 with the event answer, everything else with 0.
  * A sent message that reaches an own component writes a "send:" line; one
- * that reaches a handler writes nothing (the handler's effects speak).
+ * that reaches a handler writes nothing (the handler's effects speak). The
+ * contents of a file read whole (kind 1, component 4, message 1 with the
+ * five arguments stream, data, count, 14, 0) appear there as a quoted text of their first 4,096
+ * bytes, followed by "..." when there are more.
  */
 #include "client/hostsvc/internal.h"
 
 #include "dispatch/dispatch.h"
 #include "shell/shell.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -39,7 +44,9 @@ struct PostedMessage {
 
 enum : int { FORM_PROTOCOL = 8, STREAM_COMPONENT = 32, STREAM_NEW = 6, TOOL_COMPONENT = 8,
              NOTIFY_ID = 0xFF01 };
+enum : int { FILE_COMPONENT = 4, FILE_CONTENTS = 1 };
 enum : uint32_t { FIRST_STREAM_ID = 1000 };
+constexpr size_t CONTENTS_SHOWN = 4096;
 
 /* One entry per (kind, id): registering again replaces the procedure. */
 std::vector<HandlerEntry> handlers;
@@ -69,8 +76,16 @@ const char *TextArgument(int kind, int argc, const FMVALUE *args)
     return nullptr;
 }
 
+/* The file contents message, with its five arguments: the stream, the
+ * data, its count, 14 and 0. */
+bool IsFileContents(int kind, int target, int message, int argc)
+{
+    return kind == HOST_KIND_TOOLMSG && target == FILE_COMPONENT && message == FILE_CONTENTS && argc == 5;
+}
+
 void WriteSendLine(int kind, int target, int message, int argc, const FMVALUE *args)
 {
+    bool contents = IsFileContents(kind, target, message, argc);
     std::string line = "send: kind " + std::to_string(kind) + " target " + std::to_string(target) +
                        " msg " + std::to_string(message) + " args";
     const char *text = TextArgument(kind, argc, args);
@@ -78,6 +93,8 @@ void WriteSendLine(int kind, int target, int message, int argc, const FMVALUE *a
         line += ' ';
         if (i == 2 && text) {
             AppendQuoted(line, text);
+        } else if (i == 1 && contents) {
+            AppendQuotedBytes(line, FmPtr<const char>(args[1]), FmU32(args[2]), CONTENTS_SHOWN);
         } else {
             line += std::to_string(FmU32(args[i]));
         }
@@ -97,6 +114,11 @@ FMVALUE ReceiveOwn(int kind, int target, int message, uint32_t *status, int argc
         record.args[i] = args[i];
     if (const char *text = TextArgument(kind, argc, args))
         FmCopyText(record.text, text);
+    if (IsFileContents(kind, target, message, argc) && args[1]) {
+        size_t n = std::min<size_t>(FmU32(args[2]), sizeof record.text - 1);
+        memcpy(record.text, FmPtr<const char>(args[1]), n);
+        record.text[n] = '\0';
+    }
     records.push_back(record);
 
     if (status)

@@ -5,12 +5,8 @@
  * On Windows they are the kernel's GetPrivateProfileStringA and its family;
  * a flush is the kernel's flush request (all three names null).
  *
- * Natively a small reader and writer of our own works on the file through
- * the platform's drive mapping. It keeps nothing between calls: every
- * read loads the file, every write loads, changes and saves it at once, so
- * there is never anything pending and a flush has nothing to do.
- *
- * The rules kept natively, as on Windows:
+ * Natively a reader and writer of our own works on the file through the
+ * platform's drive mapping. The rules kept, as on Windows:
  *  - sections ("[name]") and keys ("key=value") are found without regard
  *    to case; names and values are trimmed of blanks; a value enclosed in a
  *    matching pair of quotes is read without them; lines starting with ';'
@@ -23,9 +19,25 @@
  *    key gives the default (trailing blanks removed), "" when it is null;
  *  - writing a null value removes the key, a null key the whole section; a
  *    new key goes after the last key of its section, a new section at the end
- *    of the file; lines are written with CR LF.
+ *    of the file after a blank line; new lines end as the file's first line
+ *    does (CR LF in a new file).
  * A name or value written is cut at its first line break, so that no write
  * can add lines of its own to the file.
+ *
+ * Natively, besides:
+ *  - a write changes only its own line: every other byte of the file stays
+ *    as it was;
+ *  - a write replaces the file whole and at once: the new text goes to a
+ *    temporary file in the same folder, reaches the disk, and is renamed
+ *    over the old one. A write that fails anywhere (no room, no right, a
+ *    read-only file, a folder in the way) answers FALSE and leaves the old
+ *    file as it was; nothing is ever pending, so a flush has nothing to do;
+ *  - the parsed file is kept by host path, with its size, modification and
+ *    change times and identity (device, inode). Every call looks at the file
+ *    again and parses it anew when any of these changed, so another writer's
+ *    change is always seen. A file changed within the last CACHE_SETTLE_NS
+ *    before it was read is not trusted either: a second change within the
+ *    same tick of the file system's clock could leave every stamp as it was.
  */
 #include "client/hostsvc/internal.h"
 
@@ -62,18 +74,35 @@ void HOSTAPI VantrelDeletePrivateProfile(const char *file)
     DeleteFileA(file);
 }
 
+void STANDINAPI StandIn_SetProfileCache(int)
+{
+    /* The kernel keeps its own. */
+}
+
 #else /* native */
 
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 constexpr std::string_view BLANKS = " \t";
+constexpr std::string_view CRLF = "\r\n";
+/* How long after its last change a file's stamps are not yet trusted. */
+constexpr int64_t CACHE_SETTLE_NS = 100 * 1000 * 1000;
+/* Files kept parsed at once; the cache is emptied when it would hold more. */
+constexpr size_t CACHE_FILES = 16;
+
+bool cacheOn = true;
 
 std::string_view Trim(std::string_view text)
 {
@@ -84,20 +113,18 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-bool SameName(std::string_view a, std::string_view b)
+char Fold(char c)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++) {
-        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
-        if (x >= 'a' && x <= 'z')
-            x = (unsigned char)(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = (unsigned char)(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
+    return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+}
+
+/* The key under which a name is indexed: the name in upper case. */
+std::string Folded(std::string_view name)
+{
+    std::string key(name);
+    for (char &c : key)
+        c = Fold(c);
+    return key;
 }
 
 /* The text up to its first line break. */
@@ -107,28 +134,135 @@ std::string_view OneLine(const char *text)
     return view.substr(0, view.find_first_of("\r\n"));
 }
 
-/* One line of the file, taken apart. */
+std::string_view Unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+/* One line of the file: where it lies in the text, and what it is. */
 struct IniLine {
     enum Kind { OTHER, SECTION, KEY } kind;
+    size_t start;           /* first byte */
+    size_t end;             /* the byte after its text, before its line end */
+    size_t next;            /* the first byte of the next line */
     std::string_view name;  /* section or key name */
-    std::string_view value; /* a key's value */
+    std::string_view value; /* a key's value, trimmed, quotes kept */
 };
 
-IniLine ParseLine(std::string_view line)
-{
-    std::string_view text = Trim(line);
-    if (text.empty() || text[0] == ';')
-        return {IniLine::OTHER, {}, {}};
-    if (text[0] == '[') {
-        size_t close = text.find(']');
-        return {IniLine::SECTION, Trim(text.substr(1, close == std::string_view::npos ? text.npos : close - 1)),
-                {}};
+/* A section: its header line and the lines up to the next header. Only the
+ * first section of a name is indexed; its keys by name, first one winning. */
+struct IniSection {
+    size_t header;
+    size_t end;
+    std::unordered_map<std::string, size_t> keys;
+};
+
+/* What identifies one state of a file on the host. */
+struct FileStamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    struct timespec modified;
+    struct timespec changed;
+
+    bool operator==(const FileStamp &o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
     }
-    size_t equals = text.find('=');
-    if (equals == std::string_view::npos)
-        return {IniLine::KEY, text, {}};
-    return {IniLine::KEY, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
+};
+
+FileStamp StampOf(const struct stat &info)
+{
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
+
+int64_t Nanoseconds(const struct timespec &t)
+{
+    return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
+}
+
+/* A file parsed. Its views point into `text`, which never changes. */
+struct IniFile {
+    std::string text;
+    std::vector<IniLine> lines;
+    std::vector<IniSection> sections;
+    std::unordered_map<std::string, size_t> sectionIndex; /* first of each name */
+    /* The file is unchanged while its stamp is; `trusted` says whether the
+     * stamp was old enough when the file was read to be relied on. */
+    FileStamp stamp{};
+    bool trusted = false;
+    /* The line end that new lines get: the file's first one, else CR LF. */
+    std::string_view lineEnd = CRLF;
+
+    explicit IniFile(std::string contents) : text(std::move(contents)) { Parse(); }
+    IniFile(const IniFile &) = delete;
+    IniFile &operator=(const IniFile &) = delete;
+
+    const IniSection *FindSection(std::string_view name) const
+    {
+        auto it = sectionIndex.find(Folded(name));
+        return it == sectionIndex.end() ? nullptr : &sections[it->second];
+    }
+
+    /* The line of the key in the section, or npos. */
+    size_t FindKey(const IniSection &section, std::string_view key) const
+    {
+        auto it = section.keys.find(Folded(key));
+        return it == section.keys.end() ? std::string_view::npos : it->second;
+    }
+
+private:
+    void Parse()
+    {
+        std::string_view all = text;
+        for (size_t start = 0; start < all.size();) {
+            size_t newline = all.find('\n', start);
+            size_t next = newline == std::string_view::npos ? all.size() : newline + 1;
+            size_t end = newline == std::string_view::npos ? all.size() : newline;
+            if (end > start && all[end - 1] == '\r')
+                end--;
+            if (lines.empty() && newline != std::string_view::npos)
+                lineEnd = all.substr(end, next - end);
+            lines.push_back(ParseLine(all.substr(start, end - start), start, end, next));
+            start = next;
+        }
+        for (size_t i = 0; i < lines.size(); i++) {
+            const IniLine &line = lines[i];
+            if (line.kind == IniLine::SECTION) {
+                if (!sections.empty())
+                    sections.back().end = i;
+                sections.push_back(IniSection{i, lines.size(), {}});
+                sectionIndex.emplace(Folded(line.name), sections.size() - 1);
+            } else if (line.kind == IniLine::KEY && !sections.empty()) {
+                sections.back().keys.emplace(Folded(line.name), i);
+            }
+        }
+    }
+
+    static IniLine ParseLine(std::string_view line, size_t start, size_t end, size_t next)
+    {
+        std::string_view text = Trim(line);
+        if (text.empty() || text[0] == ';')
+            return {IniLine::OTHER, start, end, next, {}, {}};
+        if (text[0] == '[') {
+            size_t close = text.find(']');
+            std::string_view name = text.substr(1, close == std::string_view::npos ? text.npos : close - 1);
+            return {IniLine::SECTION, start, end, next, Trim(name), {}};
+        }
+        size_t equals = text.find('=');
+        if (equals == std::string_view::npos)
+            return {IniLine::KEY, start, end, next, text, {}};
+        return {IniLine::KEY, start, end, next, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
+    }
+};
+
+using IniPtr = std::shared_ptr<const IniFile>;
+
+std::unordered_map<std::string, IniPtr> cache;
 
 bool HostPathOf(const char *file, std::string &hostPath)
 {
@@ -139,85 +273,142 @@ bool HostPathOf(const char *file, std::string &hostPath)
     return true;
 }
 
-/* The file's lines without their line ends; false when it cannot be read. */
-bool LoadLines(const char *file, Lines &lines)
+bool ReadAll(int fd, std::string &text)
 {
-    lines.clear();
-    std::string hostPath;
-    if (!HostPathOf(file, hostPath))
-        return false;
-    std::FILE *stream = std::fopen(hostPath.c_str(), "rb");
-    if (!stream)
-        return false;
+    char chunk[65536];
+    for (;;) {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        text.append(chunk, (size_t)got);
+    }
+}
+
+int64_t Now()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+/* Keeps a parsed file, stamped as it was when read at readTime. */
+IniPtr Remember(const std::string &hostPath, std::string text, const struct stat &info, int64_t readTime)
+{
+    auto file = std::make_shared<IniFile>(std::move(text));
+    file->stamp = StampOf(info);
+    file->trusted = readTime - Nanoseconds(info.st_mtim) > CACHE_SETTLE_NS &&
+                    readTime - Nanoseconds(info.st_ctim) > CACHE_SETTLE_NS;
+    if (cacheOn) {
+        if (cache.size() >= CACHE_FILES && cache.find(hostPath) == cache.end())
+            cache.clear();
+        cache[hostPath] = file;
+    }
+    return file;
+}
+
+/* The file as it is now: parsed anew unless the kept one is unchanged. A
+ * missing or unreadable file, or one that is not a regular file, reads as an
+ * empty file (and `info`, when asked for, has st_nlink 0). */
+IniPtr Load(const std::string &hostPath, struct stat *infoOut = nullptr)
+{
+    struct stat info{};
+    bool exists = stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (infoOut)
+        *infoOut = exists ? info : (struct stat){};
+    if (!exists) {
+        cache.erase(hostPath);
+        return std::make_shared<IniFile>(std::string());
+    }
+    auto it = cache.find(hostPath);
+    if (it != cache.end() && it->second->trusted && it->second->stamp == StampOf(info))
+        return it->second;
+
+    int64_t readTime = Now();
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     std::string text;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
-        text.append(chunk, got);
-    std::fclose(stream);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
+    bool read = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadAll(fd, text);
+    if (fd >= 0)
+        close(fd);
+    if (!read) {
+        cache.erase(hostPath);
+        return std::make_shared<IniFile>(std::string());
+    }
+    if (infoOut)
+        *infoOut = info;
+    return Remember(hostPath, std::move(text), info, readTime);
+}
+
+bool WriteFully(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        ssize_t put = write(fd, text.data(), text.size());
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        text.remove_prefix((size_t)put);
     }
     return true;
 }
 
-bool SaveLines(const char *file, const Lines &lines)
+/* Replaces the file at hostPath by text, whole and at once (see the top).
+ * `old` describes the file replaced (st_nlink 0 when there is none): its
+ * mode carries over, and a read-only one is refused. */
+bool Replace(const std::string &hostPath, const std::string &text, const struct stat &old)
 {
-    std::string hostPath;
-    if (!HostPathOf(file, hostPath))
+    bool exists = old.st_nlink != 0;
+    if (exists && (old.st_mode & S_IWUSR) == 0)
         return false;
-    std::FILE *stream = std::fopen(hostPath.c_str(), "wb");
-    if (!stream)
+    std::string target = hostPath;
+    char resolved[4096];
+    if (exists && realpath(hostPath.c_str(), resolved))
+        target = resolved; /* through a link, to the file it names */
+    size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string temporary = folder + ".fmprofile.XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0)
         return false;
-    bool ok = true;
-    for (const std::string &line : lines) {
-        ok = ok && std::fwrite(line.data(), 1, line.size(), stream) == line.size();
-        ok = ok && std::fwrite("\r\n", 1, 2, stream) == 2;
+    mode_t mode = exists ? (old.st_mode & 07777) : 0;
+    if (!exists) {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
     }
-    return std::fclose(stream) == 0 && ok;
+    bool ok = fchmod(fd, mode) == 0 && WriteFully(fd, text) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    /* The rename itself reaches the disk with its folder. */
+    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
 }
 
-/* The lines [begin, end) of the first section of this name: begin is the
- * header's line; false when there is no such section. */
-bool FindSection(const Lines &lines, std::string_view section, size_t &begin, size_t &end)
+/* Writes the new text of a file and keeps it parsed. */
+BOOL Store(const std::string &hostPath, std::string text, const struct stat &old)
 {
-    for (size_t i = 0; i < lines.size(); i++) {
-        IniLine line = ParseLine(lines[i]);
-        if (line.kind != IniLine::SECTION || !SameName(line.name, section))
-            continue;
-        begin = i;
-        for (end = i + 1; end < lines.size(); end++)
-            if (ParseLine(lines[end]).kind == IniLine::SECTION)
-                break;
-        return true;
+    int64_t writeTime = Now();
+    if (!Replace(hostPath, text, old)) {
+        cache.erase(hostPath);
+        return FALSE;
     }
-    return false;
-}
-
-/* The line of the first key of this name in the section, or end. */
-size_t FindKey(const Lines &lines, size_t begin, size_t end, std::string_view key)
-{
-    for (size_t i = begin + 1; i < end; i++) {
-        IniLine line = ParseLine(lines[i]);
-        if (line.kind == IniLine::KEY && SameName(line.name, key))
-            return i;
-    }
-    return end;
-}
-
-std::string_view Unquoted(std::string_view value)
-{
-    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-        return value.substr(1, value.size() - 2);
-    return value;
+    struct stat info;
+    if (stat(hostPath.c_str(), &info) == 0)
+        Remember(hostPath, std::move(text), info, writeTime);
+    else
+        cache.erase(hostPath);
+    return TRUE;
 }
 
 DWORD CopyValue(std::string_view value, char *buffer, DWORD size)
@@ -237,8 +428,9 @@ DWORD CopyNameList(const std::vector<std::string_view> &names, char *buffer, DWO
     size_t used = 0;
     for (std::string_view name : names) {
         if (used + name.size() + 2 > size) {
-            /* The last name is cut; the list still ends in two NULs. */
-            size_t room = size - 2 - used;
+            /* The last name is cut; the list still ends in two NULs. A
+             * name that fills the buffer to its last byte leaves no room. */
+            size_t room = used < size - 2 ? size - 2 - used : 0;
             name.copy(buffer + used, room);
             buffer[size - 2] = '\0';
             buffer[size - 1] = '\0';
@@ -252,40 +444,60 @@ DWORD CopyNameList(const std::vector<std::string_view> &names, char *buffer, DWO
     return (DWORD)used;
 }
 
+/* The text with the bytes [from, to) replaced by `with`. */
+std::string Spliced(const std::string &text, size_t from, size_t to, std::string_view with)
+{
+    std::string out;
+    out.reserve(text.size() - (to - from) + with.size());
+    out.append(text, 0, from);
+    out.append(with);
+    out.append(text, to, std::string::npos);
+    return out;
+}
+
+/* Where a new line can start after line `at`: after its line end, which a
+ * last line without one first gets (returned in `prefix`). */
+size_t AfterLine(const IniFile &ini, size_t at, std::string &prefix)
+{
+    const IniLine &line = ini.lines[at];
+    if (line.next == line.end)
+        prefix = ini.lineEnd;
+    return line.next;
+}
+
 } // namespace
+
+void STANDINAPI StandIn_SetProfileCache(int on)
+{
+    cacheOn = on != 0;
+    cache.clear();
+}
 
 DWORD HOSTAPI VantrelGetPrivateProfileString(const char *section, const char *key, const char *def,
                                              char *buffer, DWORD size, const char *file)
 {
     if (!buffer || size == 0)
         return 0;
-    Lines lines;
-    LoadLines(file, lines);
+    std::string hostPath;
+    IniPtr ini = HostPathOf(file, hostPath) ? Load(hostPath) : std::make_shared<IniFile>(std::string());
 
     if (!section || !key) {
         std::vector<std::string_view> names;
-        size_t begin = 0, end = 0;
         if (!section) {
-            for (const std::string &text : lines) {
-                IniLine line = ParseLine(text);
-                if (line.kind == IniLine::SECTION)
-                    names.push_back(line.name);
-            }
-        } else if (FindSection(lines, section, begin, end)) {
-            for (size_t i = begin + 1; i < end; i++) {
-                IniLine line = ParseLine(lines[i]);
-                if (line.kind == IniLine::KEY)
-                    names.push_back(line.name);
-            }
+            for (const IniSection &s : ini->sections)
+                names.push_back(ini->lines[s.header].name);
+        } else if (const IniSection *s = ini->FindSection(section)) {
+            for (size_t i = s->header + 1; i < s->end; i++)
+                if (ini->lines[i].kind == IniLine::KEY)
+                    names.push_back(ini->lines[i].name);
         }
         return CopyNameList(names, buffer, size);
     }
 
-    size_t begin = 0, end = 0;
-    if (FindSection(lines, section, begin, end)) {
-        size_t at = FindKey(lines, begin, end, key);
-        if (at != end)
-            return CopyValue(Unquoted(ParseLine(lines[at]).value), buffer, size);
+    if (const IniSection *s = ini->FindSection(section)) {
+        size_t at = ini->FindKey(*s, key);
+        if (at != std::string_view::npos)
+            return CopyValue(Unquoted(ini->lines[at].value), buffer, size);
     }
     std::string_view fallback = def ? def : "";
     return CopyValue(fallback.substr(0, fallback.find_last_not_of(' ') + 1), buffer, size);
@@ -330,47 +542,55 @@ BOOL HOSTAPI VantrelWritePrivateProfileString(const char *section, const char *k
 {
     if (!section)
         return !key && !value && file ? TRUE : FALSE; /* a flush request */
-    Lines lines;
-    LoadLines(file, lines);
+    std::string hostPath;
+    if (!HostPathOf(file, hostPath))
+        return FALSE;
+    struct stat old;
+    IniPtr ini = Load(hostPath, &old);
     std::string_view sectionName = Trim(OneLine(section));
-    size_t begin = 0, end = 0;
-    bool found = FindSection(lines, sectionName, begin, end);
+    const IniSection *found = ini->FindSection(sectionName);
+    const std::string &text = ini->text;
 
-    if (!key || !value) {
+    if (!key) {
         if (!found)
-            return file ? TRUE : FALSE;
-        if (!key) {
-            lines.erase(lines.begin() + (ptrdiff_t)begin, lines.begin() + (ptrdiff_t)end);
-        } else {
-            size_t at = FindKey(lines, begin, end, Trim(OneLine(key)));
-            if (at == end)
-                return TRUE;
-            lines.erase(lines.begin() + (ptrdiff_t)at);
-        }
-        return SaveLines(file, lines);
+            return TRUE;
+        size_t from = ini->lines[found->header].start;
+        size_t to = found->end < ini->lines.size() ? ini->lines[found->end].start : text.size();
+        return Store(hostPath, Spliced(text, from, to, {}), old);
+    }
+    std::string_view keyName = Trim(OneLine(key));
+    size_t at = found ? ini->FindKey(*found, keyName) : std::string_view::npos;
+    if (!value) {
+        if (at == std::string_view::npos)
+            return TRUE;
+        return Store(hostPath, Spliced(text, ini->lines[at].start, ini->lines[at].next, {}), old);
     }
 
-    std::string_view keyName = Trim(OneLine(key));
     std::string_view valueText = OneLine(value);
-    if (!found) {
-        if (!lines.empty() && !Trim(lines.back()).empty())
-            lines.emplace_back();
-        lines.push_back("[" + std::string(sectionName) + "]");
-        lines.push_back(std::string(keyName) + "=" + std::string(valueText));
-        return SaveLines(file, lines);
-    }
-    size_t at = FindKey(lines, begin, end, keyName);
-    if (at != end) {
+    if (at != std::string_view::npos) {
         /* The key keeps the spelling it has in the file. */
-        lines[at] = std::string(ParseLine(lines[at]).name) + "=" + std::string(valueText);
-    } else {
-        size_t after = begin + 1;
-        for (size_t i = begin + 1; i < end; i++)
-            if (ParseLine(lines[i]).kind == IniLine::KEY)
-                after = i + 1;
-        lines.insert(lines.begin() + (ptrdiff_t)after, std::string(keyName) + "=" + std::string(valueText));
+        std::string line = std::string(ini->lines[at].name) + "=" + std::string(valueText);
+        return Store(hostPath, Spliced(text, ini->lines[at].start, ini->lines[at].end, line), old);
     }
-    return SaveLines(file, lines);
+    std::string line = std::string(keyName) + "=" + std::string(valueText) + std::string(ini->lineEnd);
+    std::string prefix;
+    if (found) {
+        size_t after = found->header;
+        for (size_t i = found->header + 1; i < found->end; i++)
+            if (ini->lines[i].kind == IniLine::KEY)
+                after = i;
+        size_t where = AfterLine(*ini, after, prefix);
+        return Store(hostPath, Spliced(text, where, where, prefix + line), old);
+    }
+    /* A new section follows a blank line. */
+    if (!ini->lines.empty()) {
+        const IniLine &last = ini->lines.back();
+        AfterLine(*ini, ini->lines.size() - 1, prefix);
+        if (!Trim(std::string_view(text).substr(last.start, last.end - last.start)).empty())
+            prefix += ini->lineEnd;
+    }
+    std::string added = prefix + "[" + std::string(sectionName) + "]" + std::string(ini->lineEnd) + line;
+    return Store(hostPath, Spliced(text, text.size(), text.size(), added), old);
 }
 
 void HOSTAPI VantrelFlushPrivateProfile(const char *file)
@@ -381,8 +601,10 @@ void HOSTAPI VantrelFlushPrivateProfile(const char *file)
 void HOSTAPI VantrelDeletePrivateProfile(const char *file)
 {
     std::string hostPath;
-    if (HostPathOf(file, hostPath))
+    if (HostPathOf(file, hostPath)) {
+        cache.erase(hostPath);
         std::remove(hostPath.c_str());
+    }
 }
 
 #endif /* native */

@@ -40,6 +40,21 @@ void AppendQuoted(std::string &out, const char *text)
     out += quoted.data();
 }
 
+void AppendQuotedBytes(std::string &out, const char *data, size_t count, size_t limit)
+{
+    if (!data) {
+        out += "none";
+        return;
+    }
+    out += '"';
+    char piece[8];
+    for (size_t i = 0; i < count && i < limit; i++)
+        out.append(piece, EscapeByte((unsigned char)data[i], piece));
+    out += '"';
+    if (count > limit)
+        out += "...";
+}
+
 /* The log handle and the level are not shown: the transcript is the only
  * log the stand-in keeps. Backslashes stay as they are (paths are common in
  * the log); only control characters are escaped. */

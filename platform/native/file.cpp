@@ -15,16 +15,34 @@
  * Handles are (descriptor + 1) * 4: never 0, which the tool reads as "no
  * file", and never HFILE_ERROR. Only descriptors opened here are handles;
  * any other number is ERROR_INVALID_HANDLE.
+ *
+ * Sharing. Each handle keeps its access and the OF_SHARE_ mode it was
+ * opened with (compatibility mode counts as deny-none, as on Win32). An open
+ * that the handles already open on the same file deny, or whose own mode
+ * denies what they do, fails with ERROR_SHARING_VIOLATION; so does deleting
+ * or renaming a file that has a handle open (no OpenFile mode lets another
+ * delete it). Not enforced: handles of other processes and of descriptors
+ * opened elsewhere, the source of CopyFileA, and byte-range locks.
+ *
+ * Copies go through the kernel (copy_file_range, else sendfile), never
+ * through a buffer of ours. A rename never replaces a file: it asks the
+ * kernel for RENAME_NOREPLACE and, where the file system refuses the flag,
+ * first claims the new name with an exclusive create and renames onto its
+ * own claim.
+ *
+ * Test faults (PlatformInjectFault) make the nth following _lwrite come up
+ * short, _llseek or _lclose fail, or the file system refuse
+ * RENAME_NOREPLACE.
  */
 #include "platform/native/native.h"
 
 #include <array>
-#include <bitset>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 namespace {
@@ -82,29 +100,90 @@ constexpr std::array<ErrorPair, 17> kWindowsToErrno{{
     {EINVAL, ERROR_INVALID_PARAMETER},
 }};
 
+/* What a handle may do and what it denies others, as bits. */
+enum : uint8_t { SHARE_READ = 1, SHARE_WRITE = 2 };
+
+struct HandleEntry {
+    bool open;
+    uint8_t access; /* SHARE_READ, SHARE_WRITE */
+    uint8_t denies; /* SHARE_READ, SHARE_WRITE */
+    dev_t device;
+    ino_t inode;
+};
+
 /* Descriptors that are open handles. A descriptor past the table is closed
  * again and the open fails with ERROR_TOO_MANY_OPEN_FILES. */
 constexpr int kMaxHandles = 4096;
-std::bitset<kMaxHandles> handleOpen;
+std::array<HandleEntry, kMaxHandles> handles;
+
+/* Test faults: the countdown of each kind; 0 is off. */
+std::array<unsigned, PLATFORM_FAULT_KINDS> faultCountdown;
+
+bool FaultNow(PlatformFault fault)
+{
+    unsigned &n = faultCountdown[fault];
+    return n != 0 && --n == 0;
+}
 
 int DescriptorOf(HFILE file)
 {
-    if (file <= 0 || file % 4 != 0 || file / 4 - 1 >= kMaxHandles || !handleOpen[file / 4 - 1])
+    if (file <= 0 || file % 4 != 0 || file / 4 - 1 >= kMaxHandles || !handles[file / 4 - 1].open)
         return -1;
     return file / 4 - 1;
 }
 
-/* Opens a host file as a handle. */
-DWORD OpenHandle(const std::string &host, int flags, mode_t mode, HFILE &file)
+/* What an OF_SHARE_ mode denies others. */
+uint8_t DeniesOf(int mode)
 {
-    int fd = open(host.c_str(), flags | O_CLOEXEC, mode);
+    switch (mode & 0x70) {
+    case OF_SHARE_EXCLUSIVE:
+        return SHARE_READ | SHARE_WRITE;
+    case OF_SHARE_DENY_WRITE:
+        return SHARE_WRITE;
+    case OF_SHARE_DENY_READ:
+        return SHARE_READ;
+    default: /* OF_SHARE_DENY_NONE, OF_SHARE_COMPAT */
+        return 0;
+    }
+}
+
+bool IsOpen(const struct stat &info)
+{
+    for (const HandleEntry &h : handles)
+        if (h.open && h.device == info.st_dev && h.inode == info.st_ino)
+            return true;
+    return false;
+}
+
+/* Whether the handles open on a file allow a new one, and it them. */
+bool SharingAllows(const struct stat &info, uint8_t access, uint8_t denies)
+{
+    for (const HandleEntry &h : handles) {
+        if (!h.open || h.device != info.st_dev || h.inode != info.st_ino)
+            continue;
+        if ((h.denies & access) != 0 || (denies & h.access) != 0)
+            return false;
+    }
+    return true;
+}
+
+/* Opens a host file as a handle with a sharing mode. */
+DWORD OpenHandle(const HostPath &path, int flags, mode_t mode, int shareMode, HFILE &file)
+{
+    int how = flags & O_ACCMODE;
+    uint8_t access = how == O_RDONLY ? SHARE_READ : how == O_WRONLY ? SHARE_WRITE : SHARE_READ | SHARE_WRITE;
+    uint8_t denies = DeniesOf(shareMode);
+    if (path.missing == ERROR_SUCCESS && !SharingAllows(path.info, access, denies))
+        return ERROR_SHARING_VIOLATION;
+    int fd = open(path.host.c_str(), flags | O_CLOEXEC, mode);
     if (fd < 0)
         return NativeErrorFromErrno(errno);
-    if (fd >= kMaxHandles) {
+    struct stat info;
+    if (fd >= kMaxHandles || fstat(fd, &info) != 0) {
         close(fd);
         return ERROR_TOO_MANY_OPEN_FILES;
     }
-    handleOpen[fd] = true;
+    handles[fd] = {true, access, denies, info.st_dev, info.st_ino};
     file = (fd + 1) * 4;
     return ERROR_SUCCESS;
 }
@@ -130,7 +209,7 @@ DWORD OpenExisting(const HostPath &path, int mode, HFILE &file)
     int flags = AccessFlags(mode);
     if (path.isDirectory || (flags != O_RDONLY && NativeReadOnly(path.info)))
         return ERROR_ACCESS_DENIED;
-    return OpenHandle(path.host, flags, 0, file);
+    return OpenHandle(path, flags, 0, mode, file);
 }
 
 /* Whether a file may be made at `path`, or the file there replaced. */
@@ -148,12 +227,13 @@ DWORD CheckNewFile(const HostPath &path)
 /* Makes an empty file, or empties the one there, open for reading and
  * writing. A new file made with mode 0444 is read-only but its handle still
  * writes, as with _lcreat's read-only attribute. */
-DWORD CreateOrTruncate(const HostPath &path, mode_t mode, HFILE &file)
+DWORD CreateOrTruncate(const HostPath &path, mode_t mode, int shareMode, HFILE &file)
 {
     DWORD error = CheckNewFile(path);
     if (error != ERROR_SUCCESS)
         return error;
-    return OpenHandle(path.host, O_RDWR | O_CREAT | O_TRUNC, mode, file);
+    /* The sharing test comes before O_TRUNC can empty an open file. */
+    return OpenHandle(path, O_RDWR | O_CREAT | O_TRUNC, mode, shareMode, file);
 }
 
 DWORD DeleteExisting(const HostPath &path)
@@ -162,6 +242,8 @@ DWORD DeleteExisting(const HostPath &path)
         return path.missing;
     if (path.isDirectory || NativeReadOnly(path.info))
         return ERROR_ACCESS_DENIED;
+    if (IsOpen(path.info))
+        return ERROR_SHARING_VIOLATION;
     return unlink(path.host.c_str()) == 0 ? ERROR_SUCCESS : NativeErrorFromErrno(errno);
 }
 
@@ -189,6 +271,35 @@ bool WriteAll(int fd, const char *data, size_t count, size_t &written)
     return true;
 }
 
+/* Copies everything from `in` to `out` inside the kernel: copy_file_range,
+ * or sendfile where the file systems do not support it. False with errno
+ * set on a failure. */
+bool KernelCopy(int in, int out, off_t size)
+{
+    constexpr size_t STEP = 1 << 30;
+    bool ranges = true;
+    off_t copied = 0;
+    for (;;) {
+        ssize_t n = ranges ? copy_file_range(in, nullptr, out, nullptr, STEP, 0) : sendfile(out, in, nullptr, STEP);
+        if (n < 0 && errno == EINTR)
+            continue;
+        /* Where copy_file_range cannot help (other file systems, an old
+         * kernel, or a file whose size it does not see), sendfile takes
+         * over from the same position. */
+        if (ranges && copied == 0 &&
+            ((n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) ||
+             (n == 0 && size > 0))) {
+            ranges = false;
+            continue;
+        }
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        copied += n;
+    }
+}
+
 /* Copies the contents, read-only attribute and last write time of a file.
  * A target that cannot be completed is removed. */
 DWORD CopyHost(const HostPath &from, const HostPath &to, bool failIfExists)
@@ -214,19 +325,8 @@ DWORD CopyHost(const HostPath &from, const HostPath &to, bool failIfExists)
         close(in);
         return error;
     }
-    std::array<char, 65536> buffer;
-    for (;;) {
-        ssize_t got = read(in, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        size_t written;
-        if (got < 0 || !WriteAll(out, buffer.data(), (size_t)got, written)) {
-            error = NativeErrorFromErrno(errno);
-            break;
-        }
-        if (got == 0)
-            break;
-    }
+    if (!KernelCopy(in, out, from.info.st_size))
+        error = NativeErrorFromErrno(errno);
     if (error == ERROR_SUCCESS) {
         const struct timespec times[2] = {from.info.st_atim, from.info.st_mtim};
         futimens(out, times);
@@ -238,6 +338,32 @@ DWORD CopyHost(const HostPath &from, const HostPath &to, bool failIfExists)
     if (error != ERROR_SUCCESS)
         unlink(to.host.c_str());
     return error;
+}
+
+/* A rename where the file system refuses RENAME_NOREPLACE: the new name is
+ * claimed first by an exclusive create (an empty file, or an empty folder
+ * for a folder), which fails with EEXIST when the name is taken; the rename
+ * then replaces only that claim. A failed rename gives the claim back. */
+int RenameOntoClaim(const HostPath &from, const std::string &target)
+{
+    if (from.isDirectory) {
+        if (mkdir(target.c_str(), 0700) != 0)
+            return -1;
+    } else {
+        int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return -1;
+        close(fd);
+    }
+    if (rename(from.host.c_str(), target.c_str()) == 0)
+        return 0;
+    int error = errno;
+    if (from.isDirectory)
+        rmdir(target.c_str());
+    else
+        unlink(target.c_str());
+    errno = error;
+    return -1;
 }
 
 /* MoveFile: renames a file or folder; a file also moves to another host
@@ -258,15 +384,13 @@ DWORD MoveHost(const HostPath &from, const HostPath &to)
         target = NativeJoin(NativeFolderOf(target), to.win.parts.back());
         flags = 0;
     }
-    int result = renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, target.c_str(), flags);
-    if (result != 0 && errno == EINVAL && flags != 0) {
-        /* A host file system without RENAME_NOREPLACE: look, then rename. */
-        struct stat info;
-        if (lstat(target.c_str(), &info) == 0)
-            errno = EEXIST;
-        else
-            result = rename(from.host.c_str(), target.c_str());
-    }
+    if (IsOpen(from.info))
+        return ERROR_SHARING_VIOLATION;
+    int result = flags != 0 && FaultNow(PLATFORM_FAULT_NOREPLACE)
+                     ? (errno = EINVAL, -1)
+                     : renameat2(AT_FDCWD, from.host.c_str(), AT_FDCWD, target.c_str(), flags);
+    if (result != 0 && errno == EINVAL && flags != 0)
+        result = RenameOntoClaim(from, target);
     if (result == 0)
         return ERROR_SUCCESS;
     if (errno == EXDEV && !from.isDirectory) {
@@ -342,7 +466,7 @@ HFILE WINAPI OpenFile(LPCSTR path, OFSTRUCT *of, UINT style)
         return 0;
     if (style & OF_CREATE) {
         if (error == ERROR_SUCCESS)
-            error = CreateOrTruncate(target, 0666, file);
+            error = CreateOrTruncate(target, 0666, (int)style, file);
     } else if (error != ERROR_SUCCESS || target.missing != ERROR_SUCCESS) {
         error = ERROR_FILE_NOT_FOUND; /* the search for the file finds nothing */
     } else if (style & OF_DELETE) {
@@ -379,7 +503,7 @@ HFILE WINAPI _lcreat(LPCSTR path, int attributes)
     HFILE file = HFILE_ERROR;
     DWORD error = NativeResolve(path, target);
     if (error == ERROR_SUCCESS)
-        error = CreateOrTruncate(target, (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666, file);
+        error = CreateOrTruncate(target, (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666, OF_SHARE_COMPAT, file);
     return error == ERROR_SUCCESS ? file : NativeFail(error, HFILE_ERROR);
 }
 
@@ -422,13 +546,18 @@ UINT WINAPI _lwrite(HFILE file, LPCSTR buffer, UINT count)
     }
     if (buffer == nullptr)
         return NativeFail(ERROR_INVALID_PARAMETER, (UINT)HFILE_ERROR);
+    /* A short write takes half of the bytes, as a nearly full disk would. */
+    bool shortWrite = FaultNow(PLATFORM_FAULT_SHORT_WRITE);
+    UINT wanted = shortWrite ? count / 2 : count;
     size_t written;
-    if (!WriteAll(fd, buffer, count, written)) {
+    if (!WriteAll(fd, buffer, wanted, written)) {
         /* A handle open for reading only cannot write. */
         DWORD error = errno == EBADF ? ERROR_ACCESS_DENIED : NativeErrorFromErrno(errno);
         return written != 0 ? (UINT)written : NativeFail(error, (UINT)HFILE_ERROR);
     }
-    return count;
+    if (shortWrite)
+        SetLastError(ERROR_DISK_FULL);
+    return wanted;
 }
 
 LONG WINAPI _llseek(HFILE file, LONG offset, int origin)
@@ -436,6 +565,8 @@ LONG WINAPI _llseek(HFILE file, LONG offset, int origin)
     int fd = DescriptorOf(file);
     if (fd < 0)
         return NativeFail(ERROR_INVALID_HANDLE, (LONG)HFILE_ERROR);
+    if (FaultNow(PLATFORM_FAULT_SEEK))
+        return NativeFail(ERROR_SEEK, (LONG)HFILE_ERROR);
     off_t base;
     struct stat info;
     switch (origin) {
@@ -470,9 +601,18 @@ HFILE WINAPI _lclose(HFILE file)
     int fd = DescriptorOf(file);
     if (fd < 0)
         return NativeFail(ERROR_INVALID_HANDLE, HFILE_ERROR);
-    handleOpen[fd] = false;
+    /* A failed close leaves the handle open. */
+    if (FaultNow(PLATFORM_FAULT_CLOSE))
+        return NativeFail(ERROR_GEN_FAILURE, HFILE_ERROR);
+    handles[fd].open = false;
     close(fd);
     return 0;
+}
+
+void PlatformInjectFault(PlatformFault fault, unsigned nth)
+{
+    if (fault < PLATFORM_FAULT_KINDS)
+        faultCountdown[fault] = nth;
 }
 
 BOOL WINAPI CreateDirectoryA(LPCSTR path, LPVOID)

@@ -9,6 +9,11 @@
  * Windows file systems do), then the names sorted ignoring case, byte order
  * breaking ties. Names match the pattern ignoring case; '*' stands for any
  * run of characters, '?' for one, and "*.*" for every name.
+ *
+ * The record is filled as Wine fills it from a Unix folder: a folder is
+ * DIRECTORY, a file ARCHIVE, READONLY added when its owner may not write it
+ * and HIDDEN for a name starting with a dot (but "." and ".."); times are
+ * FILETIME counts of 100 ns from 1601, creation taken from the last write.
  */
 #include "platform/native/native.h"
 
@@ -83,10 +88,20 @@ FILETIME FileTimeOf(const struct timespec &time)
     return FILETIME{(DWORD)ticks, (DWORD)(ticks >> 32)};
 }
 
+DWORD FindAttributes(const FoundEntry &entry)
+{
+    DWORD attributes = S_ISDIR(entry.info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if (NativeReadOnly(entry.info))
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    if (entry.name[0] == '.' && entry.name != "." && entry.name != "..")
+        attributes |= FILE_ATTRIBUTE_HIDDEN;
+    return attributes;
+}
+
 void FillFindData(const FoundEntry &entry, WIN32_FIND_DATAA *data)
 {
     *data = WIN32_FIND_DATAA{};
-    data->dwFileAttributes = NativeAttributes(entry.info);
+    data->dwFileAttributes = FindAttributes(entry);
     data->ftCreationTime = FileTimeOf(entry.info.st_mtim);
     data->ftLastAccessTime = FileTimeOf(entry.info.st_atim);
     data->ftLastWriteTime = FileTimeOf(entry.info.st_mtim);
@@ -110,7 +125,7 @@ DWORD ReadFolder(const HostPath &folder, const std::string &pattern, std::vector
         if (entry.name == "." || entry.name == ".." || entry.name.size() >= MAX_PATH ||
             !MatchesPattern(entry.name.c_str(), match.c_str()))
             continue;
-        if (stat(NativeJoin(folder.host, entry.name).c_str(), &entry.info) != 0)
+        if (fstatat(dirfd(dir), item->d_name, &entry.info, 0) != 0)
             continue; /* gone meanwhile, or a dangling link */
         entries.push_back(std::move(entry));
     }

@@ -1,0 +1,17 @@
+/*
+ * drives.h: fmclient's --drive L=DIR, a drive letter for a folder.
+ */
+#ifndef FM_CLIENT_DRIVES_H
+#define FM_CLIENT_DRIVES_H
+
+#include <string>
+
+/* Maps drive letter to the folder dir for the rest of the run. Natively
+ * the letter goes into the platform's drive table (any letter, any folder).
+ * On Windows the letter becomes a DOS device for the folder when the letter
+ * is free or already names that folder; the mapping is removed again when
+ * the program exits. On failure returns false and sets error to a text that says
+ * why and which letters are taken. */
+bool MapDrive(char letter, const char *dir, std::string &error);
+
+#endif /* FM_CLIENT_DRIVES_H */

@@ -1,0 +1,356 @@
+/*
+ * operations.cpp: FileOperation, the operations on a stream's file (atoms
+ * 21 to 29, 37, 39 and 42, messages 21 to 29 and 39), and the mapping of
+ * Windows error numbers to result codes.
+ *
+ * Every operation works on the file named by the context's directory and
+ * fileName, joined anew for each call. At most one file per context is
+ * open; its handle is fileHandle, 0 when none is. Each call starts with
+ * resultCode 0 and leaves there the code its row gives; read all (37) and
+ * copy (42) answer their failures only in the returned code.
+ *
+ * A joined path that would not fit MAX_PATH - 1 characters is refused with
+ * FMERR_FAILED rather than cut: a cut path names another file.
+ */
+#include "fileops/fileops.h"
+#include "shell/shell.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+/* A call's data and length, read the way the operation wants them. */
+struct FileArgs {
+    FMVALUE data;
+    FMVALUE length;
+
+    /* The data as a number: big-endian bytes when there is a length, else
+     * the data argument itself. */
+    uint32_t Number() const
+    {
+        if (FmLow16(length) == 0)
+            return FmU32(data);
+        return data ? DecodeAtomInt(FmPtr<const void>(data), 0, length) : 0;
+    }
+    /* The data as bytes counted by the length; 0 without a length. */
+    uint32_t CountOrZero() const { return FmLow16(length) && data ? Number() : 0; }
+    const char *Name() const { return FmPtr<const char>(data); }
+};
+
+typedef uint16_t (*FileOp)(StreamContext *ctx, const FileArgs &args);
+
+/* Leaves a failure in resultCode and answers it. */
+uint16_t Fail(StreamContext *ctx, uint16_t code)
+{
+    ctx->resultCode = code;
+    return code;
+}
+
+/* JoinPath (directory, name) into path, a MAX_PATH buffer; false when the
+ * joined path would be cut. */
+bool JoinWhole(char *path, const char *directory, const char *name)
+{
+    size_t dirLen = strlen(directory);
+    if (dirLen != 0 && directory[dirLen - 1] == '\\')
+        dirLen--;
+    if (dirLen + 1 + strlen(name) > MAX_PATH - 1)
+        return false;
+    JoinPath(path, directory, name);
+    return true;
+}
+
+/* The context's file, or false when its path does not fit. */
+bool FilePath(const StreamContext *ctx, char *path)
+{
+    return JoinWhole(path, ctx->directory, ctx->fileName);
+}
+
+HFILE Handle(const StreamContext *ctx)
+{
+    return (HFILE)ctx->fileHandle;
+}
+
+/* Open modes 0 to 5 (6 and above read like 0, in text mode). */
+struct OpenMode {
+    UINT style;
+    uint32_t textMode;
+};
+
+constexpr std::array<OpenMode, 7> OpenModes = {{
+    {OF_READ | OF_SHARE_DENY_NONE, 0},
+    {OF_WRITE | OF_SHARE_DENY_WRITE, 0},
+    {OF_READWRITE | OF_SHARE_DENY_WRITE, 0},
+    {OF_READ | OF_SHARE_DENY_NONE, 1},
+    {OF_WRITE | OF_SHARE_DENY_WRITE, 1},
+    {OF_READWRITE | OF_SHARE_DENY_WRITE, 1},
+    {OF_READ | OF_SHARE_DENY_NONE, 1}, /* 6 and above */
+}};
+
+/* 21: an empty file, extended to createSize; not left open. */
+uint16_t CreateFileOp(StreamContext *ctx, const FileArgs &)
+{
+    char path[MAX_PATH];
+    if (!FilePath(ctx, path))
+        return Fail(ctx, ResultFromError(ERROR_FILENAME_EXCED_RANGE));
+    OFSTRUCT of{};
+    HFILE file = VantrelOpenFile(path, &of, OF_CREATE);
+    if (file == HFILE_ERROR)
+        return Fail(ctx, ResultFromError(of.nErrCode));
+    if (ctx->createSize != 0) {
+        /* A size the seek cannot reach (negative) fails like a short write:
+         * the byte would land at the start of the file. */
+        static const char zero = 0;
+        bool extended = ctx->createSize > 0 && _llseek(file, ctx->createSize - 1, FILE_BEGIN) != HFILE_ERROR &&
+                        _lwrite(file, &zero, 1) == 1;
+        if (!extended) {
+            _lclose(file);
+            VantrelOpenFile(path, &of, OF_DELETE);
+            return Fail(ctx, FMERR_DISK_FULL);
+        }
+    }
+    _lclose(file);
+    return FMERR_OK;
+}
+
+/* 22: open in a mode; textMode is set from the mode even when the open
+ * fails. */
+uint16_t OpenFileOp(StreamContext *ctx, const FileArgs &args)
+{
+    if (ctx->fileHandle != 0) {
+        ReportError("Stream already has open file: %lu", ctx->streamId);
+        return Fail(ctx, FMERR_FAILED);
+    }
+    uint16_t mode = FmLow16(args.Number());
+    const OpenMode &m = OpenModes[mode < OpenModes.size() ? mode : OpenModes.size() - 1];
+    ctx->textMode = m.textMode;
+    char path[MAX_PATH];
+    if (!FilePath(ctx, path))
+        return Fail(ctx, ResultFromError(ERROR_FILENAME_EXCED_RANGE));
+    OFSTRUCT of{};
+    HFILE file = VantrelOpenFile(path, &of, m.style);
+    if (file == HFILE_ERROR) {
+        ctx->fileHandle = 0;
+        return Fail(ctx, ResultFromError(of.nErrCode));
+    }
+    ctx->fileHandle = (uint32_t)file;
+    return FMERR_OK;
+}
+
+/* 23: delete the file. */
+uint16_t DeleteFileOp(StreamContext *ctx, const FileArgs &)
+{
+    char path[MAX_PATH];
+    if (!FilePath(ctx, path))
+        return Fail(ctx, ResultFromError(ERROR_FILENAME_EXCED_RANGE));
+    OFSTRUCT of{};
+    if (VantrelOpenFile(path, &of, OF_DELETE) == HFILE_ERROR)
+        return Fail(ctx, ResultFromError(of.nErrCode));
+    return FMERR_OK;
+}
+
+/* 24: rename within the directory; never onto an existing name. */
+uint16_t RenameFileOp(StreamContext *ctx, const FileArgs &args)
+{
+    char path[MAX_PATH], target[MAX_PATH];
+    if (!args.Name() || !FilePath(ctx, path) || !JoinWhole(target, ctx->directory, args.Name()))
+        return Fail(ctx, FMERR_FAILED);
+    if (FmRename(path, target) != 0)
+        return Fail(ctx, errno == ENOENT ? FMERR_FILE_NOT_FOUND : FMERR_FAILED);
+    return FMERR_OK;
+}
+
+/* 25: nothing. */
+uint16_t NothingOp(StreamContext *, const FileArgs &)
+{
+    return FMERR_OK;
+}
+
+/* What close and flush write for the text writer. A context that has used
+ * the writer flushes it for every text-mode file (a flush always ends with
+ * a line end); outside text mode only when something is pending, so a
+ * binary file never receives a stray line end. */
+uint16_t FlushForFile(StreamContext *ctx)
+{
+    TextWork *work = ctx->textWork;
+    if (!work || (ctx->textMode == 0 && !TextWorkPending(work)))
+        return FMERR_OK;
+    return FlushTextWork(ctx, work);
+}
+
+bool HasOpenFile(StreamContext *ctx)
+{
+    if (ctx->fileHandle != 0)
+        return true;
+    ReportError("Stream has no open file: %lu", ctx->streamId);
+    return false;
+}
+
+/* 26: flush the writer and close. A flush that came up short is reported
+ * (4) once the file is closed; what it left is dropped with the file, so
+ * that it never reaches the next file of the stream. */
+uint16_t CloseFileOp(StreamContext *ctx, const FileArgs &)
+{
+    if (!HasOpenFile(ctx))
+        return Fail(ctx, FMERR_FAILED);
+    uint16_t flushed = FlushForFile(ctx);
+    if (_lclose(Handle(ctx)) != 0)
+        return Fail(ctx, FMERR_FAILED);
+    ctx->fileHandle = 0;
+    if (ctx->textWork)
+        DropTextWork(ctx->textWork);
+    return flushed ? Fail(ctx, flushed) : (uint16_t)FMERR_OK;
+}
+
+/* 27 */
+uint16_t AppendOp(StreamContext *ctx, const FileArgs &args)
+{
+    return AppendToFile(ctx, FmPtr<const void>(args.data), args.length);
+}
+
+/* 28, 29: a new position; -1 from the seek, or no file, is 2. */
+uint16_t SeekTo(StreamContext *ctx, LONG offset, int origin)
+{
+    if (ctx->fileHandle == 0 || _llseek(Handle(ctx), offset, origin) == HFILE_ERROR)
+        return Fail(ctx, FMERR_FAILED);
+    return FMERR_OK;
+}
+
+uint16_t SeekOp(StreamContext *ctx, const FileArgs &args)
+{
+    return SeekTo(ctx, (LONG)args.Number(), FILE_BEGIN);
+}
+
+uint16_t SeekEndOp(StreamContext *ctx, const FileArgs &)
+{
+    return SeekTo(ctx, 0, FILE_END);
+}
+
+/* 37: the whole file, or its first `count` bytes, read into one block and
+ * handed to component 4 in one message. Failures answer 2 and leave
+ * resultCode 0. */
+uint16_t ReadAllOp(StreamContext *ctx, const FileArgs &args)
+{
+    HFILE file = Handle(ctx);
+    uint32_t count = args.CountOrZero();
+    if (count == 0) {
+        LONG size = _llseek(file, 0, FILE_END);
+        if (size == HFILE_ERROR)
+            return FMERR_FAILED;
+        count = (uint32_t)size;
+    }
+    if (_llseek(file, 0, FILE_BEGIN) == HFILE_ERROR)
+        return FMERR_FAILED;
+    void *buffer = Mem_Alloc("fil006", count, 0);
+    if (!buffer)
+        return FMERR_FAILED;
+    UINT got = _lread(file, buffer, count);
+    if (got != count || got == (UINT)HFILE_ERROR) {
+        Mem_Free("FileOperation", buffer);
+        return FMERR_FAILED;
+    }
+    HostSend(HOST_KIND_TOOLMSG, 4, 1, &hostStatusSlot, ctx->streamId, FmAddr(buffer), count, 14, 0);
+    Mem_Free("FileOperation", buffer);
+    return FMERR_OK;
+}
+
+/* 39: write what the writer holds; a short write is 4. */
+uint16_t FlushOp(StreamContext *ctx, const FileArgs &)
+{
+    if (!HasOpenFile(ctx))
+        return Fail(ctx, FMERR_FAILED);
+    uint16_t flushed = FlushForFile(ctx);
+    return flushed ? Fail(ctx, flushed) : (uint16_t)FMERR_OK;
+}
+
+/* 42: copy within the directory, replacing an existing file. Failures
+ * answer 2 and leave resultCode 0. */
+uint16_t CopyFileOp(StreamContext *ctx, const FileArgs &args)
+{
+    char path[MAX_PATH], target[MAX_PATH];
+    if (!args.Name() || !FilePath(ctx, path) || !JoinWhole(target, ctx->directory, args.Name()))
+        return FMERR_FAILED;
+    return CopyFileA(path, target, FALSE) ? (uint16_t)FMERR_OK : (uint16_t)FMERR_FAILED;
+}
+
+struct FileOpRow {
+    uint16_t code;
+    FileOp op;
+};
+
+constexpr FileOpRow fileOpRows[] = {
+    {FILEOP_CREATE, CreateFileOp}, {FILEOP_OPEN, OpenFileOp},        {FILEOP_DELETE, DeleteFileOp},
+    {FILEOP_RENAME, RenameFileOp}, {FILEOP_NOTHING, NothingOp},      {FILEOP_CLOSE, CloseFileOp},
+    {FILEOP_APPEND, AppendOp},     {FILEOP_SEEK, SeekOp},            {FILEOP_SEEK_END, SeekEndOp},
+    {FILEOP_READ_ALL, ReadAllOp},  {FILEOP_FLUSH, FlushOp},          {FILEOP_COPY, CopyFileOp},
+};
+
+constexpr size_t FILEOP_LIMIT = FILEOP_COPY + 1;
+
+constexpr std::array<FileOp, FILEOP_LIMIT> fileOpTable = [] {
+    std::array<FileOp, FILEOP_LIMIT> table{};
+    for (const FileOpRow &row : fileOpRows)
+        table[row.code] = row.op;
+    return table;
+}();
+
+/* Windows error numbers with a result code of their own; any other is
+ * FMERR_FAILED. */
+struct ErrorRow {
+    uint16_t error;
+    uint16_t code;
+};
+
+constexpr ErrorRow errorRows[] = {
+    {2, FMERR_FILE_NOT_FOUND},  /* ERROR_FILE_NOT_FOUND */
+    {3, FMERR_PATH_NOT_FOUND},  /* ERROR_PATH_NOT_FOUND */
+    {5, FMERR_ACCESS_DENIED},   /* ERROR_ACCESS_DENIED */
+    {25, FMERR_READ_FAILED},    /* ERROR_SEEK */
+    {27, FMERR_READ_FAILED},    /* ERROR_SECTOR_NOT_FOUND */
+    {30, FMERR_READ_FAILED},    /* ERROR_READ_FAULT */
+    {31, FMERR_READ_FAILED},    /* ERROR_GEN_FAILURE */
+    {29, FMERR_WRITE_FAILED},   /* ERROR_WRITE_FAULT */
+    {80, FMERR_FILE_EXISTS},    /* ERROR_FILE_EXISTS */
+};
+
+} // namespace
+
+uint16_t ResultFromError(FMVALUE error)
+{
+    for (const ErrorRow &row : errorRows)
+        if (row.error == error)
+            return row.code;
+    return FMERR_FAILED;
+}
+
+uint16_t AppendToFile(StreamContext *ctx, const void *data, FMVALUE length)
+{
+    ctx->resultCode = FMERR_OK;
+    if (ctx->fileHandle == 0) {
+        ReportError("Can't append with no file open (stream): %lu", ctx->streamId);
+        return Fail(ctx, FMERR_FAILED);
+    }
+    if (ctx->textMode != 0) {
+        ctx->resultCode = WriteFormattedText(ctx, data, length);
+        return FMERR_OK;
+    }
+    uint16_t count = FmLow16(length);
+    if (!data && count != 0)
+        return Fail(ctx, FMERR_FAILED);
+    if (_lwrite(Handle(ctx), static_cast<const char *>(data), count) != count)
+        ctx->resultCode = FMERR_DISK_FULL;
+    return FMERR_OK;
+}
+
+uint16_t FileOperation(StreamContext *ctx, FMVALUE code, FMVALUE data, FMVALUE length)
+{
+    uint16_t op = FmLow16(code);
+    ctx->resultCode = FMERR_OK;
+    FileOp row = op < FILEOP_LIMIT ? fileOpTable[op] : nullptr;
+    if (!row) {
+        ReportError("No such file operation: %u", (unsigned)op);
+        return Fail(ctx, FMERR_FAILED);
+    }
+    return row(ctx, FileArgs{data, length});
+}

@@ -1,0 +1,66 @@
+/*
+ * search.cpp: the directory search of a stream: the entries of its
+ * directory that match a pattern, handed out one by one as Windows finds
+ * them (files and folders, "." and ".." where the file system lists them).
+ *
+ * findHandle is the open search or null; findData holds the last match,
+ * whose cFileName is the name handed out. The context closes a search left
+ * open when it is destroyed.
+ */
+#include "profiles/profiles.h"
+
+#include <cstring>
+
+#include "shell/shell.h"
+
+namespace {
+
+void CloseSearch(StreamContext *ctx)
+{
+    if (ctx->findHandle) {
+        FindClose(ctx->findHandle);
+        ctx->findHandle = nullptr;
+    }
+}
+
+/* Whether directory joined with pattern fits a path buffer whole. A cut
+ * pattern would be another pattern, so a search path that does not fit is
+ * not searched at all. */
+bool SearchPathFits(const char *directory, const char *pattern)
+{
+    size_t dir = strnlen(directory, MAX_PATH);
+    if (dir != 0 && directory[dir - 1] == '\\')
+        dir--;
+    return dir + 1 + strnlen(pattern, MAX_PATH) < MAX_PATH;
+}
+
+} // namespace
+
+FMVALUE FindFirstMatch(StreamContext *ctx, const char *pattern)
+{
+    CloseSearch(ctx);
+    if (!pattern || !SearchPathFits(ctx->directory, pattern))
+        return 0;
+    char path[MAX_PATH];
+    JoinPath(path, ctx->directory, pattern);
+    WIN32_FIND_DATAA record;
+    HANDLE search = FindFirstFileA(path, &record);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    ctx->findHandle = search;
+    ctx->findData = record;
+    return FmAddr(ctx->findData.cFileName);
+}
+
+FMVALUE FindNextMatch(StreamContext *ctx)
+{
+    if (!ctx->findHandle)
+        return 0;
+    WIN32_FIND_DATAA record;
+    if (!FindNextFileA(ctx->findHandle, &record)) {
+        CloseSearch(ctx);
+        return 0;
+    }
+    ctx->findData = record;
+    return FmAddr(ctx->findData.cFileName);
+}

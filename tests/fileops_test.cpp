@@ -1,0 +1,701 @@
+/*
+ * fileops_test.cpp: the operations on a stream's file through atoms 21 to
+ * 29, 37, 39 and 42 and messages 21 to 29 and 39, and the formatted text
+ * writer, on real files in a fresh folder. The same cases run natively and
+ * on the Windows build under Wine; the cases that need the native layer's
+ * test faults are native only.
+ */
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fileops/fileops.h"
+#include "support/stream_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Bytes = std::string;
+
+class FileOpsTest : public StreamTest {
+protected:
+    TempFolder folder;
+
+    void SetUp() override
+    {
+        StreamTest::SetUp();
+        folder.Make();
+        FmCopyText(ctx->directory, folder.root.c_str());
+        StandIn_SetClock("12/24/99", "23:59:58");
+    }
+
+    void TearDown() override
+    {
+#ifndef _WIN32
+        for (int f = 0; f < PLATFORM_FAULT_KINDS; f++)
+            PlatformInjectFault((PlatformFault)f, 0);
+#endif
+        if (ctx && ctx->fileHandle != 0)
+            _lclose((HFILE)ctx->fileHandle);
+        folder.Remove();
+        StreamTest::TearDown();
+    }
+
+    void Use(const std::string &name) { FmCopyText(ctx->fileName, name.c_str()); }
+    void Set(FMVALUE item, FMVALUE value) { SetContextItem(ctx, item, value, 0); }
+
+    /* An operation through its atom; answers the resultCode it left. */
+    uint16_t Op(FMVALUE code)
+    {
+        EXPECT_EQ(Atom(STREAM, code).status, ATOM_DONE);
+        return ctx->resultCode;
+    }
+    uint16_t Op(FMVALUE code, uint32_t number)
+    {
+        EXPECT_EQ(AtomNumber(STREAM, code, number).status, ATOM_DONE);
+        return ctx->resultCode;
+    }
+    uint16_t OpName(uint16_t code, const std::string &name)
+    {
+        EXPECT_EQ(AtomText(STREAM, code, name.c_str()).status, ATOM_DONE);
+        return ctx->resultCode;
+    }
+    uint16_t Append(const Bytes &bytes)
+    {
+        EXPECT_EQ(AtomBytes(STREAM, FILEOP_APPEND, bytes.data(), (uint32_t)bytes.size()).status, ATOM_DONE);
+        return ctx->resultCode;
+    }
+
+    /* Makes a file with these contents and opens it in a mode. */
+    void OpenWith(const std::string &name, const Bytes &contents, uint32_t mode)
+    {
+        folder.Put(name, contents);
+        Use(name);
+        ASSERT_EQ(Op(FILEOP_OPEN, mode), FMERR_OK);
+    }
+
+    /* The data of every read-all message received, in order. */
+    std::vector<Bytes> Received() const
+    {
+        std::vector<Bytes> out;
+        for (int i = 0; i < StandIn_RecordCount(); i++) {
+            const StandInRecord *r = StandIn_Record(i);
+            if (r->kind == HOST_KIND_TOOLMSG && r->target == 4 && r->message == 1) {
+                EXPECT_EQ(r->argc, 5);
+                EXPECT_EQ(r->args[0], STREAM);
+                EXPECT_EQ(r->args[3], 14u);
+                out.push_back(Bytes(r->text, r->args[2]));
+            }
+        }
+        return out;
+    }
+};
+
+/* ---- the text writer --------------------------------------------------- */
+
+struct WriterCase {
+    const char *what;
+    uint16_t lineWidth;
+    uint16_t indent;
+    uint32_t textFlags;
+    std::vector<Bytes> appends;
+    Bytes file; /* after the close */
+};
+
+Bytes Repeat(const Bytes &piece, int n)
+{
+    Bytes out;
+    for (int i = 0; i < n; i++)
+        out += piece;
+    return out;
+}
+
+const Bytes X300(300, 'x');
+const Bytes Words600 = "word" + Repeat(" word", 119) + "\r"; /* 600 bytes */
+
+const WriterCase writerCases[] = {
+    {"a line, and the flush's empty line", 0, 0, 0, {"Hello world\r"}, "Hello world\r\r"},
+    {"CR LF line ends", 0, 0, TEXT_CRLF, {"Hello world\r"}, "Hello world\r\n\r\n"},
+    {"LF dropped", 0, 0, 0, {"a\nb\r"}, "ab\r\r"},
+    {"CR LF in the data is one line end", 0, 0, 0, {"x\r\ny\r\n"}, "x\ry\r\r"},
+    {"DEL ends a line with bit 8", 0, 0, TEXT_DEL_CR, {"ab\x7f" "cd\r"}, "ab\rcd\r\r"},
+    {"DEL is a character without bit 8", 0, 0, 0, {"ab\x7f" "cd\r"}, "ab\x7f" "cd\r\r"},
+    {"wrap drops the space before the new line", 10, 0, 0, {"aaaa bbbb cccc\r"}, "aaaa bbbb\rcccc\r\r"},
+    {"a word longer than the width stands alone", 5, 0, 0, {"abcdefgh\r"}, "\rabcdefgh\r\r"},
+    {"spaces kept at the end of a line", 10, 0, 0, {"ab   \r"}, "ab   \r\r"},
+    {"indent before every line", 0, 2, 0, {"ab\rcd\r"}, "  ab\r  cd\r  \r"},
+    {"a word split across two appends", 8, 0, 0, {"hel", "lo world\r"}, "hello\rworld\r\r"},
+    {"300 characters: one line", 0, 0, 0, {X300}, X300 + "\r"},
+    {"600 characters in pieces of at most 255", 0, 2, 0, {Words600},
+     "  word" + Repeat(" word", 50) + "  " + Repeat(" word", 51) + "  " + Repeat(" word", 18) + "\r  \r"},
+    {"item 10: the result code", 0, 0, TEXT_ITEMS, {"rc=\x1b\x0a\r"}, "rc=0\r\r"},
+    {"item 17: typeMask -1", 0, 0, TEXT_ITEMS, {"\x1b\x11\r"}, "4294967295\r\r"},
+    {"item 30: the date", 0, 0, TEXT_ITEMS, {"on \x1b\x1e\r"}, "on 12/24/99\r\r"},
+    {"item 0: 0", 0, 0, TEXT_ITEMS, {Bytes("\x1b\x00\r", 3)}, "0\r\r"},
+    {"an item code as the last byte", 0, 0, TEXT_ITEMS, {"x\x1b\x0c"}, "x0\r"},
+    {"ESC as the last byte gives nothing", 0, 0, TEXT_ITEMS, {"x\x1b", "y\r"}, "xy\r\r"},
+    {"codes without text: 34, 42, 127, 128, 255", 0, 0, TEXT_ITEMS,
+     {"a\x1b\x22" "b\x1b\x2a" "c\x1b\x7f" "d\x1b\x80" "e\x1b\xff" "f\r"}, "abcdef\r\r"},
+    {"ESC is a character without bit 16", 0, 0, 0, {"\x1b" "A\r"}, "\x1b" "A\r\r"},
+    {"lineWidth above 256 counts as 256", 1000, 0, 0, {Repeat("abcd ", 60) + "\r"},
+     "abcd" + Repeat(" abcd", 50) + "\rabcd" + Repeat(" abcd", 8) + " \r\r"},
+    {"indent above 766 counts as 766", 0, 5000, 0, {"a\r"}, Bytes(766, ' ') + "a\r" + Bytes(766, ' ') + "\r"},
+};
+
+TEST_F(FileOpsTest, WriterTable)
+{
+    Use("W.TXT");
+    for (const WriterCase &c : writerCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Op(FILEOP_CREATE), FMERR_OK);
+        ASSERT_EQ(Op(FILEOP_OPEN, 4), FMERR_OK);
+        Set(12, c.lineWidth);
+        Set(13, c.indent);
+        Set(15, c.textFlags);
+        for (const Bytes &a : c.appends)
+            EXPECT_EQ(Append(a), FMERR_OK);
+        EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+        EXPECT_EQ(folder.Contents("W.TXT"), c.file);
+    }
+}
+
+TEST_F(FileOpsTest, ItemTextsAreExpandedThroughTheWriter)
+{
+    strcpy(ctx->statusText, "a\x1b\x0a" "b c");
+    OpenWith("W.TXT", "", 4);
+    Set(15, TEXT_ITEMS);
+    Set(12, 4);
+    /* An ESC inside an item's text is a character; its LF is dropped; the
+     * text wraps like input. */
+    Append("\x1b\x1d\r");
+    Op(FILEOP_CLOSE);
+    EXPECT_EQ(folder.Contents("W.TXT"), "a\x1b" "b\rc\r\r");
+    /* Item 0 and the items without text are logged by the item lookup. */
+    Clear();
+    OpenWith("W.TXT", "", 4);
+    Append(Bytes("\x1b\x00\x1b\x22", 4));
+    Op(FILEOP_CLOSE);
+    EXPECT_EQ(Logs(), (std::vector<std::string>{"GetContextItem:Invalid item type: 0",
+                                                "GetContextItem:Invalid item type: 34"}));
+}
+
+/* Lines wait in the block; it is written when the next line would take it
+ * past 1020 bytes, in writes of at most 1022 bytes. */
+TEST_F(FileOpsTest, WriterWritesWholeBlocks)
+{
+    OpenWith("W.TXT", "", 4);
+    Set(15, TEXT_CRLF);
+    const Bytes line = Bytes(68, 'a') + "\r"; /* 70 bytes with CR LF */
+    for (int i = 0; i < 14; i++)
+        Append(line);
+    EXPECT_EQ(folder.Contents("W.TXT"), ""); /* 980 bytes pending */
+    Append(line);
+    EXPECT_EQ(folder.Contents("W.TXT").size(), 980u);
+    Op(FILEOP_CLOSE);
+    EXPECT_EQ(folder.Contents("W.TXT").size(), 15 * 70u + 2);
+}
+
+/* A context that once wrote in text mode: a binary file opened afterwards
+ * gets nothing from the writer at close or flush. */
+TEST_F(FileOpsTest, BinaryFileAfterTextModeGetsNoStrayLineEnd)
+{
+    OpenWith("T.TXT", "", 4);
+    Append("text\r");
+    Op(FILEOP_CLOSE);
+    OpenWith("B.BIN", "", 1);
+    Append(Bytes("\x00\x01", 2));
+    EXPECT_EQ(Op(FILEOP_FLUSH), FMERR_OK);
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+    EXPECT_EQ(folder.Contents("B.BIN"), Bytes("\x00\x01", 2));
+    /* Text mode by item 32 on a binary open: the flush ends with a line. */
+    OpenWith("C.TXT", "", 1);
+    Set(32, 1);
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+    EXPECT_EQ(folder.Contents("C.TXT"), "\r");
+}
+
+TEST_F(FileOpsTest, WriterWithoutTextWorkReportsAndWritesNothing)
+{
+    OpenWith("W.TXT", "", 4);
+    StandIn_FailTag("man007");
+    EXPECT_EQ(Append("abc\r"), FMERR_FAILED);
+    EXPECT_EQ(ctx->textWork, nullptr);
+    StandIn_FailTag(nullptr);
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+    EXPECT_EQ(folder.Contents("W.TXT"), "");
+}
+
+/* ---- operations -------------------------------------------------------- */
+
+TEST_F(FileOpsTest, CreateMakesAnEmptyOrExtendedFileAndLeavesItClosed)
+{
+    folder.Put("A.TXT", "old contents");
+    Use("A.TXT");
+    EXPECT_EQ(Op(FILEOP_CREATE), FMERR_OK);
+    EXPECT_EQ(folder.Contents("A.TXT"), "");
+    EXPECT_EQ(ctx->fileHandle, 0u);
+    Set(19, 1000);
+    EXPECT_EQ(Op(FILEOP_CREATE), FMERR_OK);
+    EXPECT_EQ(folder.Contents("A.TXT"), Bytes(1000, '\0'));
+    /* Not open: an append fails. */
+    EXPECT_EQ(Append("x"), FMERR_FAILED);
+    EXPECT_EQ(Logs(), std::vector<std::string>{"Can't append with no file open (stream): 7"});
+}
+
+/* A negative size cannot be reached: 4, and no file remains. */
+TEST_F(FileOpsTest, CreateWithNegativeSizeFailsAndRemovesTheFile)
+{
+    Use("N.TXT");
+    Set(19, 0xFFFFFFFF);
+    EXPECT_EQ(Op(FILEOP_CREATE), FMERR_DISK_FULL);
+    EXPECT_FALSE(folder.Exists("N.TXT"));
+}
+
+struct OpenModeCase {
+    uint32_t mode;
+    bool writes;
+    uint32_t textMode;
+};
+
+const OpenModeCase openModeCases[] = {
+    {0, false, 0}, {1, true, 0}, {2, true, 0}, {3, false, 1},
+    {4, true, 1},  {5, true, 1}, {6, false, 1}, {0x10001, true, 0}, /* low 16 bits */
+};
+
+TEST_F(FileOpsTest, OpenModesKeepContentsAndSetTextMode)
+{
+    for (const OpenModeCase &c : openModeCases) {
+        SCOPED_TRACE(c.mode);
+        OpenWith("M.TXT", "abcdef", c.mode);
+        EXPECT_EQ(ctx->textMode, c.textMode);
+        ctx->textMode = 0;
+        Append("XY");
+        EXPECT_EQ(ctx->resultCode, c.writes ? FMERR_OK : FMERR_DISK_FULL);
+        EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+        EXPECT_EQ(folder.Contents("M.TXT"), c.writes ? "XYcdef" : "abcdef");
+    }
+}
+
+TEST_F(FileOpsTest, OpenWhileOpenAndFailedOpens)
+{
+    OpenWith("A.TXT", "a", 0);
+    uint32_t handle = ctx->fileHandle;
+    EXPECT_EQ(Op(FILEOP_OPEN, 4), FMERR_FAILED);
+    EXPECT_EQ(Logs(), std::vector<std::string>{"Stream already has open file: 7"});
+    EXPECT_EQ(ctx->fileHandle, handle);
+    EXPECT_EQ(ctx->textMode, 0u);
+    Op(FILEOP_CLOSE);
+    /* A failed open leaves no handle but the mode's textMode. */
+    for (uint32_t mode : {0, 1, 2, 3, 4, 5, 6}) {
+        Use("MISSING.TXT");
+        EXPECT_EQ(Op(FILEOP_OPEN, mode), FMERR_FILE_NOT_FOUND);
+        EXPECT_EQ(ctx->fileHandle, 0u);
+        EXPECT_EQ(ctx->textMode, mode >= 3 ? 1u : 0u);
+    }
+}
+
+/* The rows of the error mapping that the system produces for real. */
+TEST_F(FileOpsTest, ErrorsMapToResultCodes)
+{
+    std::filesystem::create_directory(folder.HostOf("SUB"));
+    struct {
+        const char *what;
+        uint16_t code;
+        const char *name;
+        uint32_t mode;
+        uint16_t result;
+    } cases[] = {
+        {"open a missing file", FILEOP_OPEN, "NONE.TXT", 0, FMERR_FILE_NOT_FOUND},
+        {"delete a missing file", FILEOP_DELETE, "NONE.TXT", 0, FMERR_FILE_NOT_FOUND},
+        {"create in a missing folder", FILEOP_CREATE, "NODIR\\A.TXT", 0, FMERR_PATH_NOT_FOUND},
+        {"open a folder", FILEOP_OPEN, "SUB", 0, FMERR_ACCESS_DENIED},
+        {"create over a folder", FILEOP_CREATE, "SUB", 0, FMERR_ACCESS_DENIED},
+        {"delete a folder", FILEOP_DELETE, "SUB", 0, FMERR_ACCESS_DENIED},
+        {"rename a missing file", FILEOP_RENAME, "NONE.TXT", 0, FMERR_FILE_NOT_FOUND},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Use(c.name);
+        uint16_t result = c.code == FILEOP_OPEN ? Op(c.code, c.mode)
+                          : c.code == FILEOP_RENAME ? OpName(c.code, "NEW.TXT")
+                                                    : Op(c.code);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(ctx->fileHandle, 0u);
+    }
+    /* The numbers that no operation here can produce. */
+    const std::pair<FMVALUE, uint16_t> table[] = {{2, 5}, {3, 6}, {5, 10}, {25, 8}, {27, 8}, {29, 9}, {30, 8},
+                                                  {31, 8}, {80, 7}, {0, 2}, {32, 2}, {112, 2}, {65538, 2}};
+    for (const auto &[error, code] : table)
+        EXPECT_EQ(ResultFromError(error), code) << error;
+}
+
+/* A read-only file cannot be opened for writing, replaced or deleted.
+ * Natively only: Wine running as the superuser writes through the
+ * read-only attribute. */
+#ifndef _WIN32
+TEST_F(FileOpsTest, ReadOnlyFileIsAccessDenied)
+{
+    folder.Put("RO.TXT", "keep");
+    ASSERT_TRUE(SetFileAttributesA(folder.Path("RO.TXT").c_str(), FILE_ATTRIBUTE_READONLY));
+    Use("RO.TXT");
+    EXPECT_EQ(Op(FILEOP_OPEN, 1), FMERR_ACCESS_DENIED);
+    EXPECT_EQ(Op(FILEOP_CREATE), FMERR_ACCESS_DENIED);
+    EXPECT_EQ(Op(FILEOP_DELETE), FMERR_ACCESS_DENIED);
+    EXPECT_EQ(folder.Contents("RO.TXT"), "keep");
+}
+#endif
+
+TEST_F(FileOpsTest, DeleteRemovesTheFile)
+{
+    folder.Put("D.TXT", "x");
+    Use("D.TXT");
+    EXPECT_EQ(Op(FILEOP_DELETE), FMERR_OK);
+    EXPECT_FALSE(folder.Exists("D.TXT"));
+}
+
+TEST_F(FileOpsTest, RenameNeverReplacesAndCopyDoes)
+{
+    folder.Put("A.TXT", "first");
+    folder.Put("B.TXT", "second");
+    Use("A.TXT");
+    EXPECT_EQ(OpName(FILEOP_RENAME, "B.TXT"), FMERR_FAILED);
+    EXPECT_EQ(folder.Contents("A.TXT"), "first");
+    EXPECT_EQ(folder.Contents("B.TXT"), "second");
+
+    EXPECT_EQ(OpName(FILEOP_RENAME, "C.TXT"), FMERR_OK);
+    EXPECT_FALSE(folder.Exists("A.TXT"));
+    EXPECT_EQ(folder.Contents("C.TXT"), "first");
+    EXPECT_STREQ(ctx->fileName, "A.TXT"); /* unchanged */
+
+    Use("C.TXT");
+    EXPECT_EQ(OpName(FILEOP_COPY, "B.TXT"), FMERR_OK);
+    EXPECT_EQ(folder.Contents("B.TXT"), "first");
+    EXPECT_EQ(folder.Contents("C.TXT"), "first");
+    /* A failed copy answers 2 and leaves resultCode 0. */
+    Use("NONE.TXT");
+    EXPECT_EQ(FileOperation(ctx, FILEOP_COPY, FmAddr("X.TXT"), 0), FMERR_FAILED);
+    EXPECT_EQ(ctx->resultCode, FMERR_OK);
+    EXPECT_FALSE(folder.Exists("X.TXT"));
+}
+
+TEST_F(FileOpsTest, SeekPastTheEndThenAppend)
+{
+    OpenWith("S.BIN", "abc", 2);
+    EXPECT_EQ(Op(FILEOP_SEEK, 10), FMERR_OK);
+    Append("Z");
+    EXPECT_EQ(Op(FILEOP_SEEK_END), FMERR_OK);
+    Append("E");
+    /* A negative offset fails and keeps the position. */
+    EXPECT_EQ(Op(FILEOP_SEEK, 0x80000000u), FMERR_FAILED);
+    Append("!");
+    Op(FILEOP_CLOSE);
+    EXPECT_EQ(folder.Contents("S.BIN"), Bytes("abc\0\0\0\0\0\0\0ZE!", 13));
+}
+
+TEST_F(FileOpsTest, ReadAllSendsTheFileOrItsStart)
+{
+    OpenWith("R.TXT", Bytes("ab\0cd", 5), 0);
+    struct {
+        int count; /* -1: no data */
+        uint16_t answer;
+        Bytes sent;
+    } cases[] = {{-1, 0, Bytes("ab\0cd", 5)}, {0, 0, Bytes("ab\0cd", 5)}, {3, 0, Bytes("ab\0", 3)},
+                 {5, 0, Bytes("ab\0cd", 5)}, {6, 2, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        StandIn_ClearRecords();
+        uint8_t count = (uint8_t)c.count;
+        uint16_t answer = FileOperation(ctx, FILEOP_READ_ALL, FmAddr(&count), c.count < 0 ? 0 : 1);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(ctx->resultCode, FMERR_OK);
+        EXPECT_EQ(Received(), answer ? std::vector<Bytes>{} : std::vector<Bytes>{c.sent});
+    }
+    EXPECT_EQ(Lines("send: ")[0], "kind 1 target 4 msg 1 args 7 \"ab\\x00cd\" 5 14 0");
+    /* Through the atom, the position is left after what was read. */
+    AtomNumber(STREAM, FILEOP_READ_ALL, 2);
+    char rest[8] = {};
+    EXPECT_EQ(_lread((HFILE)ctx->fileHandle, rest, sizeof rest), 3u);
+    EXPECT_EQ(Bytes(rest, 3), Bytes("\0cd", 3));
+    Op(FILEOP_CLOSE);
+    /* An empty file sends a message with count 0. */
+    OpenWith("E.TXT", "", 0);
+    StandIn_ClearRecords();
+    Op(FILEOP_READ_ALL);
+    EXPECT_EQ(Received(), std::vector<Bytes>{""});
+    Op(FILEOP_CLOSE);
+}
+
+TEST_F(FileOpsTest, EveryOperationWithoutAnOpenFile)
+{
+    struct {
+        uint16_t code;
+        FMVALUE answer;
+        uint16_t resultCode;
+        const char *log;
+    } cases[] = {
+        {FILEOP_CLOSE, 2, 2, "Stream has no open file: 7"},
+        {FILEOP_APPEND, 2, 2, "Can't append with no file open (stream): 7"},
+        {FILEOP_SEEK, 2, 2, nullptr},
+        {FILEOP_SEEK_END, 2, 2, nullptr},
+        {FILEOP_READ_ALL, 2, 0, nullptr},
+        {FILEOP_FLUSH, 2, 2, "Stream has no open file: 7"},
+        {FILEOP_NOTHING, 0, 0, nullptr},
+        {30, 2, 2, "No such file operation: 30"},
+        {0xFFFF, 2, 2, "No such file operation: 65535"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        Clear();
+        EXPECT_EQ(FileOperation(ctx, c.code, FmAddr("ab"), 2), c.answer);
+        EXPECT_EQ(ctx->resultCode, c.resultCode);
+        EXPECT_EQ(Logs(), c.log ? std::vector<std::string>{c.log} : std::vector<std::string>{});
+    }
+    EXPECT_TRUE(Received().empty());
+}
+
+TEST_F(FileOpsTest, CloseTwice)
+{
+    OpenWith("A.TXT", "", 1);
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_FAILED);
+    EXPECT_EQ(Logs(), std::vector<std::string>{"Stream has no open file: 7"});
+}
+
+/* Messages pass numbers as the operand itself. */
+TEST_F(FileOpsTest, MessagesCarryOutTheSameOperations)
+{
+    Use("M.TXT");
+    EXPECT_EQ(Msg(21, {STREAM}), 0u);
+    EXPECT_TRUE(folder.Exists("M.TXT"));
+    EXPECT_EQ(Msg(22, {STREAM, 2}), 0u);
+    EXPECT_NE(ctx->fileHandle, 0u);
+    EXPECT_EQ(Msg(27, {STREAM, FmAddr("hello"), 5}), 0u);
+    EXPECT_EQ(Msg(28, {STREAM, 1}), 0u);
+    EXPECT_EQ(Msg(27, {STREAM, FmAddr("A"), 1}), 0u);
+    EXPECT_EQ(Msg(39, {STREAM}), 0u);
+    EXPECT_EQ(Msg(26, {STREAM}), 0u);
+    EXPECT_EQ(ctx->resultCode, FMERR_OK);
+    EXPECT_EQ(folder.Contents("M.TXT"), "hAllo");
+    EXPECT_EQ(Msg(24, {STREAM, FmAddr("N.TXT")}), 0u);
+    EXPECT_EQ(folder.Contents("N.TXT"), "hAllo");
+    /* Messages 37 and 42 are no file operations. */
+    Use("N.TXT");
+    Msg(22, {STREAM, 0});
+    StandIn_ClearRecords();
+    EXPECT_EQ(Msg(37, {STREAM}), 0u);
+    EXPECT_TRUE(Received().empty());
+    Msg(26, {STREAM});
+}
+
+/* ---- bad input --------------------------------------------------------- */
+
+TEST_F(FileOpsTest, BadInputIsRefusedWithAResultCode)
+{
+    folder.Put("A.TXT", "a");
+    Use("A.TXT");
+    const std::string huge(10000, 'n');
+    EXPECT_EQ(OpName(FILEOP_RENAME, huge), FMERR_FAILED);
+    EXPECT_EQ(FileOperation(ctx, FILEOP_COPY, FmAddr(huge.c_str()), 0), FMERR_FAILED);
+    EXPECT_EQ(FileOperation(ctx, FILEOP_RENAME, 0, 0), FMERR_FAILED); /* no name */
+    EXPECT_EQ(FileOperation(ctx, FILEOP_COPY, 0, 0), FMERR_FAILED);
+    EXPECT_EQ(folder.Contents("A.TXT"), "a");
+
+    /* A directory and a name that do not fit together are not cut. */
+    std::string longName(259 - folder.root.size() + 1, 'q');
+    Use(longName);
+    EXPECT_NE(Op(FILEOP_CREATE), FMERR_OK);
+    EXPECT_NE(Op(FILEOP_OPEN, 1), FMERR_OK);
+
+    /* An empty file name names the folder. */
+    Use("");
+    EXPECT_NE(Op(FILEOP_CREATE), FMERR_OK);
+    EXPECT_NE(Op(FILEOP_OPEN, 0), FMERR_OK);
+    EXPECT_EQ(ctx->fileHandle, 0u);
+
+    /* The high 16 bits of an operation code and of a length do not count. */
+    Use("A.TXT");
+    EXPECT_EQ(Op(0x10000 + FILEOP_OPEN, 1), FMERR_OK);
+    const Bytes data = "xyz" + Bytes(10, '-');
+    EXPECT_EQ(AtomBytes(STREAM, FILEOP_APPEND, data.data(), 0x10003).status, ATOM_DONE);
+    EXPECT_EQ(FileOperation(ctx, 0x70000 + FILEOP_CLOSE, 0, 0), FMERR_OK);
+    EXPECT_EQ(folder.Contents("A.TXT"), "xyz");
+}
+
+/* A path item that does not fit its fields leaves them empty: the next
+ * operation fails instead of working on a file it names after a cut. */
+TEST_F(FileOpsTest, PathItemsThatDoNotFitNameNoFile)
+{
+    /* The 259 characters that a cut would keep name an existing folder. */
+    size_t room = 259 - folder.root.size();
+    std::string first(room / 2, 'd'), second(room - first.size() - 1, 'e');
+    std::filesystem::create_directories(folder.HostOf(first + "\\" + second));
+    std::string cutDir = folder.root + first + "\\" + second;
+    ASSERT_EQ(cutDir.size(), 259u);
+    const std::string longDir = cutDir + std::string(40, 'e');
+
+    for (uint16_t item : {7, 42}) {
+        SCOPED_TRACE(item);
+        Use("A.TXT");
+        SetContextItem(ctx, item, FmAddr(longDir.c_str()), 0);
+        EXPECT_STREQ(ctx->directory, "");
+        EXPECT_NE(Op(FILEOP_CREATE), FMERR_OK);
+        EXPECT_FALSE(folder.Exists(first + "\\" + second + "\\A.TXT"));
+    }
+    for (uint16_t item : {8, 44}) {
+        SCOPED_TRACE(item);
+        /* Cut first and split second, this would be the folder's A.TXT. */
+        const std::string longPath = folder.root + std::string(300, 'p') + "\\A.TXT";
+        SetContextItem(ctx, item, FmAddr(longPath.c_str()), 0);
+        EXPECT_STREQ(ctx->directory, "");
+        EXPECT_STREQ(ctx->fileName, "");
+        EXPECT_NE(Op(FILEOP_CREATE), FMERR_OK);
+        EXPECT_FALSE(folder.Exists("A.TXT"));
+    }
+}
+
+/* ---- a full disk -------------------------------------------------------- */
+
+/* The device that is always full, through a drive mapped to /dev. Only
+ * appends go there. Native only: Wine's OpenFile does not open the device
+ * (it answers file not found for Z:\dev\full). */
+#ifndef _WIN32
+TEST_F(FileOpsTest, FullDiskReportsFour)
+{
+    PlatformSetDrive('Q', "/dev");
+    FmCopyText(ctx->directory, "Q:\\");
+    Use("full");
+    ASSERT_EQ(Op(FILEOP_OPEN, 1), FMERR_OK);
+    EXPECT_EQ(Append("binary"), FMERR_DISK_FULL);
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+    ASSERT_EQ(Op(FILEOP_OPEN, 4), FMERR_OK);
+    EXPECT_EQ(Append("text\r"), FMERR_OK); /* pending in the block */
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_DISK_FULL);
+    EXPECT_EQ(ctx->fileHandle, 0u);
+    PlatformSetDrive('Q', nullptr);
+}
+#endif
+
+/* ---- injected faults (native) ------------------------------------------ */
+
+#ifndef _WIN32
+
+TEST_F(FileOpsTest, ShortWritesReportFourAndLoseNothingTwice)
+{
+    /* Outside text mode: 4, the append still answers 0. */
+    OpenWith("B.BIN", "", 1);
+    PlatformInjectFault(PLATFORM_FAULT_SHORT_WRITE, 1);
+    EXPECT_EQ(FileOperation(ctx, FILEOP_APPEND, FmAddr("abcd"), 4), FMERR_OK);
+    EXPECT_EQ(ctx->resultCode, FMERR_DISK_FULL);
+    Op(FILEOP_CLOSE);
+    EXPECT_EQ(folder.Contents("B.BIN"), "ab");
+
+    /* A flush that comes up short is 4; a later flush writes the rest,
+     * each byte once. */
+    OpenWith("T.TXT", "", 4);
+    Append("hello\r");
+    PlatformInjectFault(PLATFORM_FAULT_SHORT_WRITE, 1);
+    EXPECT_EQ(Op(FILEOP_FLUSH), FMERR_DISK_FULL);
+    EXPECT_EQ(Op(FILEOP_FLUSH), FMERR_OK);
+    Op(FILEOP_CLOSE);
+    EXPECT_EQ(folder.Contents("T.TXT"), "hello\r\r\r\r");
+
+    /* A close whose flush comes up short: 4, the file is closed, and what
+     * was left never reaches the next file. */
+    OpenWith("U.TXT", "", 4);
+    Append("lost\r");
+    PlatformInjectFault(PLATFORM_FAULT_SHORT_WRITE, 1);
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_DISK_FULL);
+    EXPECT_EQ(ctx->fileHandle, 0u);
+    EXPECT_EQ(folder.Contents("U.TXT"), "los");
+    OpenWith("V.TXT", "", 4);
+    Append("next\r");
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+    EXPECT_EQ(folder.Contents("V.TXT"), "next\r\r");
+}
+
+TEST_F(FileOpsTest, AppendStopsAtAFailedBlockWrite)
+{
+    OpenWith("T.TXT", "", 4);
+    const Bytes line = Bytes(99, 'a') + "\r"; /* 100 bytes */
+    Bytes data;
+    for (int i = 0; i < 12; i++)
+        data += line;
+    PlatformInjectFault(PLATFORM_FAULT_SHORT_WRITE, 1);
+    EXPECT_EQ(Append(data), FMERR_DISK_FULL); /* at the 11th line */
+    EXPECT_EQ(folder.Contents("T.TXT").size(), 500u);
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+    /* The rest of the block once, then the 11th line, whose CR was the
+     * character in hand; the 12th line is lost. */
+    EXPECT_EQ(folder.Contents("T.TXT"), Repeat(line, 11));
+}
+
+TEST_F(FileOpsTest, CreateWhoseExtensionFailsLeavesNoFile)
+{
+    Use("C.BIN");
+    Set(19, 4096);
+    for (PlatformFault fault : {PLATFORM_FAULT_SHORT_WRITE, PLATFORM_FAULT_SEEK}) {
+        PlatformInjectFault(fault, 1);
+        EXPECT_EQ(Op(FILEOP_CREATE), FMERR_DISK_FULL);
+        EXPECT_FALSE(folder.Exists("C.BIN"));
+    }
+}
+
+TEST_F(FileOpsTest, FailedSeekAndCloseReportTwo)
+{
+    OpenWith("A.TXT", "abc", 0);
+    PlatformInjectFault(PLATFORM_FAULT_SEEK, 1);
+    EXPECT_EQ(Op(FILEOP_SEEK, 1), FMERR_FAILED);
+    PlatformInjectFault(PLATFORM_FAULT_CLOSE, 1);
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_FAILED);
+    EXPECT_NE(ctx->fileHandle, 0u); /* still open */
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+    EXPECT_EQ(ctx->fileHandle, 0u);
+}
+
+/* Where the file system refuses RENAME_NOREPLACE the rename still never
+ * replaces a file. */
+TEST_F(FileOpsTest, RenameFallbackNeverReplaces)
+{
+    folder.Put("A.TXT", "first");
+    folder.Put("B.TXT", "second");
+    Use("A.TXT");
+    PlatformInjectFault(PLATFORM_FAULT_NOREPLACE, 1);
+    EXPECT_EQ(OpName(FILEOP_RENAME, "B.TXT"), FMERR_FAILED);
+    EXPECT_EQ(folder.Contents("A.TXT"), "first");
+    EXPECT_EQ(folder.Contents("B.TXT"), "second");
+    PlatformInjectFault(PLATFORM_FAULT_NOREPLACE, 1);
+    EXPECT_EQ(OpName(FILEOP_RENAME, "C.TXT"), FMERR_OK);
+    EXPECT_EQ(folder.Contents("C.TXT"), "first");
+    EXPECT_FALSE(folder.Exists("A.TXT"));
+}
+
+/* Paths that climb stay on their drive. */
+TEST_F(FileOpsTest, ClimbingPathsStayOnTheDrive)
+{
+    FmCopyText(ctx->directory, "C:\\..\\..\\..");
+    Use("UP.TXT");
+    EXPECT_EQ(Op(FILEOP_CREATE), FMERR_OK);
+    EXPECT_TRUE(folder.Exists("UP.TXT"));
+}
+
+#endif /* native faults */
+
+/* The stream's open file is shared as its mode says: deleting or renaming
+ * it fails while it is open. */
+TEST_F(FileOpsTest, OpenFileIsNotDeletedOrRenamed)
+{
+    OpenWith("O.TXT", "keep", 2);
+    StreamContext other{};
+    FmCopyText(other.directory, ctx->directory);
+    FmCopyText(other.fileName, "O.TXT");
+    other.streamId = 99;
+    EXPECT_EQ(FileOperation(&other, FILEOP_DELETE, 0, 0), FMERR_FAILED);
+    EXPECT_EQ(FileOperation(&other, FILEOP_RENAME, FmAddr("P.TXT"), 0), FMERR_FAILED);
+    EXPECT_EQ(FileOperation(&other, FILEOP_OPEN, 1, 0), FMERR_FAILED); /* denies writing */
+    EXPECT_EQ(FileOperation(&other, FILEOP_OPEN, 0, 0), FMERR_OK); /* reading is shared */
+    EXPECT_EQ(FileOperation(&other, FILEOP_CLOSE, 0, 0), FMERR_OK);
+    Op(FILEOP_CLOSE);
+    EXPECT_EQ(folder.Contents("O.TXT"), "keep");
+}
+
+} // namespace

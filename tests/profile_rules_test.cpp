@@ -1,0 +1,356 @@
+/*
+ * profile_rules_test.cpp: the client's private-profile functions under the
+ * Windows rules, one table of cases run on both builds: natively against
+ * the stand-in's own reader and writer, on Windows (under Wine) against the
+ * kernel's. Each case starts from a file of its own, makes one call and
+ * checks the answer, the buffer (NULs and all) and, for a write, the whole
+ * file afterwards.
+ *
+ * Natively also: the parse cache never answers from a file that another
+ * writer has changed, and a write that cannot complete leaves the old file.
+ */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "client/standin.h"
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using namespace std::string_literals;
+
+/* A profile file in a fresh folder: natively a temporary host folder
+ * mapped as drive C:, on Windows a folder on C:. */
+class ProfileRules : public ::testing::Test {
+protected:
+    fs::path hostFolder;
+    std::string ini;     /* the file's Windows path */
+    fs::path hostIni;    /* the same file on the host */
+
+    void SetUp() override
+    {
+        StandIn_Reset();
+#ifndef _WIN32
+        char name[] = "/tmp/fm_prules_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(name));
+        hostFolder = name;
+        PlatformSetDrive('C', name);
+        ini = "C:\\TEST.INI";
+#else
+        static int serial;
+        std::string folder = "C:\\FM_PRULES_" + std::to_string(_getpid()) + "_" + std::to_string(++serial);
+        CreateDirectoryA(folder.c_str(), nullptr);
+        hostFolder = folder;
+        ini = folder + "\\TEST.INI";
+#endif
+        hostIni = hostFolder / "TEST.INI";
+    }
+
+    void TearDown() override
+    {
+#ifndef _WIN32
+        PlatformSetDrive('C', nullptr);
+#endif
+        std::error_code error;
+        for (const auto &entry : fs::recursive_directory_iterator(hostFolder, error))
+            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, error);
+        fs::remove_all(hostFolder, error);
+        StandIn_Reset();
+    }
+
+    void PutFile(const std::string &contents) const
+    {
+        std::ofstream(hostIni, std::ios::binary) << contents;
+    }
+
+    std::string FileText() const
+    {
+        std::ifstream in(hostIni, std::ios::binary);
+        if (!in)
+            return "<none>";
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    /* The answer and the buffer up to the answer and the NUL after it (for
+     * a list, the NUL that ends the list; the last byte of a cut list is NUL
+     * on Windows but not under Wine, so it is not looked at). The bytes
+     * after the buffer must be untouched. */
+    std::string Get(const char *section, const char *key, const char *def, DWORD size, DWORD *answer)
+    {
+        std::vector<char> buffer(size + 8, 'z');
+        *answer = VantrelGetPrivateProfileString(section, key, def, buffer.data(), size, ini.c_str());
+        size_t shown = std::min<size_t>(*answer + 1, size);
+        for (size_t i = size; i < buffer.size(); i++)
+            EXPECT_EQ('z', buffer[i]) << "written past the buffer at " << i;
+        return std::string(buffer.data(), shown);
+    }
+};
+
+/* A file with most shapes a profile line can have. */
+const std::string shapes = "; leading comment\r\n"
+                           "[Main]\r\n"
+                           "  Name = Hello World  \r\n"
+                           "Quoted=\"  padded  \"\r\n"
+                           "Single='x'\r\n"
+                           "Half=\"open\r\n"
+                           "NAME=second\r\n"
+                           ";Commented=1\r\n"
+                           "\r\n"
+                           "[ Other ]\r\n"
+                           "Key=other\r\n"
+                           "[main]\r\n"
+                           "Dup=in the second Main\r\n"
+                           "[Empty]\r\n"
+                           "[Nums]\r\n"
+                           "Neg=-12\r\n"
+                           "Plus= +7\r\n"
+                           "Hex=0x1F\r\n"
+                           "Lead=  42abc\r\n"
+                           "Word=abc\r\n"
+                           "Blank=\r\n";
+
+/* ---- reads ---------------------------------------------------------- */
+
+struct ReadCase {
+    const char *what;
+    const std::string file;
+    const char *section; /* null: the section list */
+    const char *key;     /* null: the key list */
+    const char *def;
+    DWORD size;
+    DWORD answer;
+    std::string buffer;
+};
+
+const ReadCase readCases[] = {
+    {"blanks trimmed", shapes, "Main", "Name", "", 64, 11, "Hello World\0"s},
+    {"sections and keys ignore case", shapes, "MAIN", "name", "", 64, 11, "Hello World\0"s},
+    {"quotes taken off", shapes, "Main", "Quoted", "", 64, 10, "  padded  \0"s},
+    {"single quotes too", shapes, "Main", "Single", "", 64, 1, "x\0"s},
+    {"an unmatched quote stays", shapes, "Main", "Half", "", 64, 5, "\"open\0"s},
+    {"the section name is trimmed", shapes, "Other", "Key", "", 64, 5, "other\0"s},
+    {"a comment is no key", shapes, "Main", ";Commented", "dflt", 64, 4, "dflt\0"s},
+    {"missing key: default, trailing blanks off", shapes, "Main", "None", "dflt  ", 64, 4, "dflt\0"s},
+    {"missing key, null default", shapes, "Main", "None", nullptr, 64, 0, "\0"s},
+    {"duplicate sections: the first counts", shapes, "Main", "Dup", "d", 64, 1, "d\0"s},
+    {"missing section", shapes, "Nowhere", "Name", "d", 64, 1, "d\0"s},
+    {"missing file", "", "Main", "Name", "d", 64, 1, "d\0"s},
+    {"an empty value", shapes, "Nums", "Blank", "d", 64, 0, "\0"s},
+    {"a value cut to size - 1", shapes, "Main", "Name", "", 6, 5, "Hello\0"s},
+    {"a value into one byte", shapes, "Main", "Name", "", 1, 0, "\0"s},
+    {"a default cut too", shapes, "Main", "None", "default", 4, 3, "def\0"s},
+    {"LF-only lines", "[A]\nK=lf\nL=2\n", "a", "k", "", 64, 2, "lf\0"s},
+    {"no final line end", "[A]\r\nK=last", "A", "K", "", 64, 4, "last\0"s},
+    {"the key list", "[A]\r\nOne=1\r\n; c\r\nTwo=2\r\n\r\n[B]\r\nX=1\r\n", "A", nullptr, "", 64, 8,
+     "One\0Two\0\0"s},
+    {"the key list cut: size - 2", "[A]\r\nAlpha=1\r\nBeta=2\r\nGamma=3\r\n", "A", nullptr, "", 10, 8,
+     "Alpha\0Be\0"s},
+    {"a key list that fills the buffer but for its last byte", "[A]\r\nAB=1\r\nCD=2\r\nEF=3\r\n", "A", nullptr,
+     "", 7, 5, "AB\0CD\0"s},
+    {"the key list of a missing section", shapes, "None", nullptr, "", 64, 0, "\0"s},
+    {"the key list of an empty section", shapes, "Empty", nullptr, "", 64, 0, "\0"s},
+    {"the key list of a missing file", "", "A", nullptr, "", 64, 0, "\0"s},
+    {"the section list", "[A]\r\nK=1\r\n[ B ]\r\n[c]\r\n", nullptr, nullptr, "", 64, 6, "A\0B\0c\0\0"s},
+    {"the section list cut", "[Alpha]\r\n[Beta]\r\n", nullptr, nullptr, "", 9, 7, "Alpha\0B\0"s},
+};
+
+TEST_F(ProfileRules, ReadsFollowTheWindowsRules)
+{
+    for (const ReadCase &c : readCases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(hostIni);
+        if (!c.file.empty())
+            PutFile(c.file);
+        DWORD answer = 0;
+        std::string buffer = Get(c.section, c.key, c.def, c.size, &answer);
+        EXPECT_EQ(c.answer, answer);
+        EXPECT_EQ(c.buffer, buffer);
+    }
+}
+
+struct IntCase {
+    const char *key;
+    int def;
+    UINT value;
+};
+
+const IntCase intCases[] = {
+    {"Neg", 9, (UINT)-12}, {"Plus", 9, 7}, {"Hex", 9, 0x1F}, {"Lead", 9, 42},
+    {"Word", 9, 0},        {"Blank", 9, 9}, {"None", 9, 9},  {"None", -1, (UINT)-1},
+};
+
+TEST_F(ProfileRules, IntegersReadSignsBlanksAndHex)
+{
+    PutFile(shapes);
+    for (const IntCase &c : intCases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.value, VantrelGetPrivateProfileInt("Nums", c.key, c.def, ini.c_str()));
+    }
+}
+
+/* ---- writes --------------------------------------------------------- */
+
+struct WriteCase {
+    const char *what;
+    const std::string before; /* "" for no file */
+    const char *section;
+    const char *key;
+    const char *value;
+    std::string after;
+    /* Wine writes the whole file anew in its own form (CR LF line ends,
+     * blanks trimmed); Windows and the native writer change only the line
+     * written. */
+    bool nativeOnly = false;
+};
+
+const std::string plain = "; top\r\n"
+                          "[A]\r\n"
+                          "One=1\r\n"
+                          "; between\r\n"
+                          "Two=2\r\n"
+                          "\r\n"
+                          "[B]\r\n"
+                          "Three=3\r\n";
+
+const WriteCase writeCases[] = {
+    {"a new file", "", "S", "K", "V", "[S]\r\nK=V\r\n"},
+    {"a new section at the end, after a blank line", plain, "C", "Four", "4", plain + "\r\n[C]\r\nFour=4\r\n"},
+    {"a new key after the section's last key", plain, "a", "New", "n",
+     "; top\r\n[A]\r\nOne=1\r\n; between\r\nTwo=2\r\nNew=n\r\n\r\n[B]\r\nThree=3\r\n"},
+    {"a key replaced, keeping its spelling", plain, "A", "ONE", "uno",
+     "; top\r\n[A]\r\nOne=uno\r\n; between\r\nTwo=2\r\n\r\n[B]\r\nThree=3\r\n"},
+    {"a null value removes the key", plain, "A", "One", nullptr,
+     "; top\r\n[A]\r\n; between\r\nTwo=2\r\n\r\n[B]\r\nThree=3\r\n"},
+    {"a null key removes the section", plain, "B", nullptr, nullptr, "; top\r\n[A]\r\nOne=1\r\n; between\r\nTwo=2\r\n\r\n"},
+    {"removing a missing key changes nothing", plain, "A", "None", nullptr, plain},
+    {"an LF-only file keeps its line ends", "[A]\nK=1\n", "A", "L", "2", "[A]\nK=1\nL=2\n", true},
+    {"every other byte kept", "  ; odd  \r\n[ A ]\r\n  K = 1 \r\n\tx\r\n[B]\r\n", "A", "k", "2",
+     "  ; odd  \r\n[ A ]\r\nK=2\r\n\tx\r\n[B]\r\n", true},
+    {"no final line end", "[A]\r\nK=1", "A", "L", "2", "[A]\r\nK=1\r\nL=2\r\n"},
+};
+
+TEST_F(ProfileRules, WritesChangeOnlyTheirLine)
+{
+    for (const WriteCase &c : writeCases) {
+        SCOPED_TRACE(c.what);
+#ifdef _WIN32
+        if (c.nativeOnly)
+            continue;
+#endif
+        fs::remove(hostIni);
+        if (!c.before.empty())
+            PutFile(c.before);
+        EXPECT_TRUE(VantrelWritePrivateProfileString(c.section, c.key, c.value, ini.c_str()));
+        VantrelFlushPrivateProfile(ini.c_str());
+        EXPECT_EQ(c.after, FileText());
+    }
+}
+
+#ifndef _WIN32
+/* ---- the native reader's cache and safe writes ----------------------- */
+
+/* Another writer changes the file in place, keeping its size, its inode
+ * and, through utimensat, its modification time: the change time still
+ * tells. The file is old enough to be kept from its first read on. */
+TEST_F(ProfileRules, AChangedFileIsNeverAnsweredFromTheCache)
+{
+    DWORD answer;
+    PutFile("[S]\r\nK=aaaa\r\n");
+    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, hostIni.c_str(), old, 0));
+    usleep(200 * 1000); /* past the settle time of its change time too */
+    EXPECT_EQ("aaaa"s + '\0', Get("S", "K", "", 64, &answer));
+    struct stat before;
+    ASSERT_EQ(0, stat(hostIni.c_str(), &before));
+    {
+        FILE *f = fopen(hostIni.c_str(), "r+b");
+        ASSERT_NE(nullptr, f);
+        fseek(f, 7, SEEK_SET);
+        fputs("bbbb", f);
+        fclose(f);
+    }
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, hostIni.c_str(), times, 0));
+    EXPECT_EQ("bbbb"s + '\0', Get("S", "K", "", 64, &answer));
+
+    /* Renamed over by another file of the same size. */
+    std::ofstream(hostFolder / "OTHER.INI", std::ios::binary) << "[S]\r\nK=cccc\r\n";
+    fs::rename(hostFolder / "OTHER.INI", hostIni);
+    EXPECT_EQ("cccc"s + '\0', Get("S", "K", "", 64, &answer));
+
+    /* Removed. */
+    fs::remove(hostIni);
+    EXPECT_EQ("gone"s + '\0', Get("S", "K", "gone", 64, &answer));
+}
+
+TEST_F(ProfileRules, ReadsAreTheSameWithTheCacheOff)
+{
+    PutFile(shapes);
+    for (int on : {0, 1}) {
+        StandIn_SetProfileCache(on);
+        DWORD answer;
+        EXPECT_EQ("Hello World"s + '\0', Get("main", "name", "", 64, &answer));
+        EXPECT_TRUE(VantrelWritePrivateProfileString("Main", "Name", on ? "one" : "zero",
+                                                     ini.c_str()));
+        EXPECT_EQ((on ? "one"s : "zero"s) + '\0', Get("main", "name", "", 64, &answer));
+        EXPECT_TRUE(VantrelWritePrivateProfileString("Main", "Name", "Hello World", ini.c_str()));
+    }
+}
+
+/* A write that cannot complete answers FALSE and leaves the file whole:
+ * a read-only file, a folder without room for the temporary file (no
+ * write right on it), a file size limit that the new text passes. */
+TEST_F(ProfileRules, AFailedWriteLeavesTheOldFile)
+{
+    const std::string before = "[S]\r\nK=old\r\n";
+    PutFile(before);
+    chmod(hostIni.c_str(), 0444);
+    EXPECT_FALSE(VantrelWritePrivateProfileString("S", "K", "new", ini.c_str()));
+    EXPECT_EQ(before, FileText());
+    chmod(hostIni.c_str(), 0644);
+
+    if (geteuid() != 0) { /* the superuser writes anywhere */
+        chmod(hostFolder.c_str(), 0555);
+        EXPECT_FALSE(VantrelWritePrivateProfileString("S", "K", "new", ini.c_str()));
+        chmod(hostFolder.c_str(), 0755);
+        EXPECT_EQ(before, FileText());
+    }
+
+    /* The disk fills up half way: the limit lets the temporary file reach
+     * 64 bytes only. */
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        BOOL ok = VantrelWritePrivateProfileString("S", "Long", std::string(200, 'x').c_str(), ini.c_str());
+        _exit(ok ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write answered TRUE";
+    EXPECT_EQ(before, FileText());
+    /* No temporary file is left behind. */
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(hostFolder), fs::directory_iterator()));
+}
+#endif
+
+} // namespace
