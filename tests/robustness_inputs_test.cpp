@@ -172,30 +172,36 @@ TEST_F(RobustInputs, TheLargestStreamIdIsAStreamLikeAnyOther)
 
 /* A text item and the fields it may write. Every text is tried at 0, 1,
  * the field's size - 1, its size and 10,000 characters, through atom 3
- * and through message 3: the field keeps what fits, and no byte of the
- * record outside the item's fields changes. */
+ * and through message 3: a text keeps what fits; a name or path that does
+ * not fit is not cut into another name but empties directory and fileName;
+ * and no byte of the record outside the item's fields changes. */
+enum class Fit { Cut, Empties, Joined };
+
 struct TextItem {
     uint16_t item;
+    Fit fit;
     size_t offset[2];
     size_t size[2]; /* 0: no second field */
 };
 
 #define AT(f) offsetof(StreamContext, f)
 #define SZ(f) sizeof(StreamContext::f)
+#define NAMES {AT(fileName), AT(directory)}, {SZ(fileName), SZ(directory)}
 const TextItem kTextItems[] = {
-    {3, {AT(extension)}, {SZ(extension)}},
-    {4, {AT(typeDescription)}, {SZ(typeDescription)}},
-    {6, {AT(fileName)}, {SZ(fileName)}},
-    {7, {AT(directory)}, {SZ(directory)}},
-    {8, {AT(directory), AT(fileName)}, {SZ(directory), SZ(fileName)}},
-    {29, {AT(statusText)}, {SZ(statusText)}},
-    {34, {AT(profilePath)}, {SZ(profilePath)}},
-    {35, {AT(profileSection)}, {SZ(profileSection)}},
-    {36, {AT(profileKey)}, {SZ(profileKey)}},
-    {42, {AT(directory)}, {SZ(directory)}},
-    {43, {AT(fileName)}, {SZ(fileName)}},
-    {44, {AT(directory), AT(fileName)}, {SZ(directory), SZ(fileName)}},
+    {3, Fit::Cut, {AT(extension)}, {SZ(extension)}},
+    {4, Fit::Cut, {AT(typeDescription)}, {SZ(typeDescription)}},
+    {6, Fit::Empties, NAMES},
+    {7, Fit::Empties, {AT(directory), AT(fileName)}, {SZ(directory), SZ(fileName)}},
+    {8, Fit::Joined, NAMES},
+    {29, Fit::Cut, {AT(statusText)}, {SZ(statusText)}},
+    {34, Fit::Joined, {AT(profilePath)}, {SZ(profilePath)}},
+    {35, Fit::Cut, {AT(profileSection)}, {SZ(profileSection)}},
+    {36, Fit::Cut, {AT(profileKey)}, {SZ(profileKey)}},
+    {42, Fit::Empties, {AT(directory), AT(fileName)}, {SZ(directory), SZ(fileName)}},
+    {43, Fit::Empties, NAMES},
+    {44, Fit::Joined, NAMES},
 };
+#undef NAMES
 #undef AT
 #undef SZ
 
@@ -210,7 +216,7 @@ TEST_F(RobustInputs, TextItemsKeepWhatFitsAndTouchNothingElse)
                 StreamContext *ctx = GetContext(STREAM);
                 AtomNumber(STREAM, 2, t.item);
                 /* A path item gets a folder and a name of that length. */
-                bool path = t.size[1] != 0;
+                bool path = t.fit == Fit::Joined && t.item != 34;
                 std::string text = path && length > 1 ? std::string(length / 2, 'd') + "\\" +
                                                             std::string(length - length / 2 - 1, 'n')
                                                       : std::string(length, 'x');
@@ -225,8 +231,14 @@ TEST_F(RobustInputs, TextItemsKeepWhatFitsAndTouchNothingElse)
                     const char *field = bytes + t.offset[f];
                     size_t n = strnlen(field, t.size[f]);
                     ASSERT_LT(n, t.size[f]) << "field " << f << " unterminated";
-                    if (!path && t.item != 34) {
+                    if (t.fit == Fit::Cut) {
                         EXPECT_EQ(std::min(length, t.size[f] - 1), n);
+                    }
+                    if (t.fit == Fit::Empties && length >= t.size[0]) {
+                        EXPECT_EQ(0u, n);
+                    }
+                    if (t.fit == Fit::Empties && length < t.size[0] && f == 0) {
+                        EXPECT_EQ(length, n);
                     }
                 }
                 for (size_t i = 0; i < sizeof *ctx; i++) {

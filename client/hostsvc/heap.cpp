@@ -38,6 +38,11 @@ static_assert(sizeof(BlockHeader) == 16, "BlockHeader keeps the blocks aligned")
 
 enum : uint32_t { BLOCK_MAGIC = 0x4B4C4246 };
 enum : unsigned char { FREED_FILL = 0xDD };
+/* How much of a freed block is overwritten: every block the tool keeps
+ * whole; of a huge one (a file read whole, a size the client chose) only
+ * its start, so that freeing it does not touch every page calloc never
+ * had to give. */
+constexpr uint32_t FREED_FILL_LIMIT = 64 * 1024;
 
 struct TagCount {
     std::string tag;
@@ -144,8 +149,9 @@ void *HOSTAPI Mem_Realloc(const char *tag, void *block, uint32_t size, int flag)
     return newBlock;
 }
 
-/* The bytes of a freed block are overwritten first, so that a use after
- * free reads rubbish rather than the old contents. */
+/* The bytes of a freed block (up to FREED_FILL_LIMIT) are overwritten
+ * first, so that a use after free reads rubbish rather than the old
+ * contents. */
 void HOSTAPI Mem_Free(const char *tag, void *block)
 {
     if (!block)
@@ -153,7 +159,7 @@ void HOSTAPI Mem_Free(const char *tag, void *block)
     BlockHeader *header = LiveHeader("Mem_Free", tag, block);
     tagCounts[header->tagIndex].live--;
     liveBlocks.erase(block);
-    std::memset(block, FREED_FILL, header->size);
+    std::memset(block, FREED_FILL, header->size < FREED_FILL_LIMIT ? header->size : FREED_FILL_LIMIT);
     header->magic = 0;
     std::free(header);
 }
