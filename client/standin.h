@@ -137,7 +137,7 @@ enum StandInDialog { STANDIN_OPEN = 0, STANDIN_SAVE = 1, STANDIN_PRINT = 2 };
 enum StandInAction { STANDIN_ACCEPT = 0, STANDIN_CANCEL = 1, STANDIN_ERROR = 2 };
 struct StandInDialogAnswer {
     int action;        /* StandInAction */
-    char path[260];    /* open/save: the chosen path */
+    char path[1024];   /* open/save: the name typed (longer than a path may be) */
     int filterIndex;   /* open/save: the filter the user picked, 0 = keep */
     int copies;        /* print: copies, -1 = keep */
     uint32_t error;    /* error: the CommDlgExtendedError code */
@@ -146,8 +146,39 @@ void STANDINAPI StandIn_QueueDialogAnswer(int dialog, const StandInDialogAnswer 
 /* Takes the next answer for a dialog; false when none is queued. */
 bool STANDINAPI StandIn_TakeDialogAnswer(int dialog, StandInDialogAnswer *answer);
 
-/* The user presses the print-status box's button; false when no box is up. */
+/* The user presses the print-status box's button; false when no box is up.
+ * With the recorder: the newest box it made. Natively at the terminal: the
+ * terminal's box. On Windows with real dialogs: runs the message loop until
+ * the user has pressed the real box's button and the box is gone. */
 bool STANDINAPI StandIn_PressPrintBox(void);
+
+/* The recorder's window calls (no transcript line of their own):
+ *  - FindWindowA("_VANTREL_Modal", ...) answers this window (default null);
+ *  - EnableWindow is remembered: StandIn_WindowEnabled answers 0 for a
+ *    window last disabled, else 1;
+ *  - CreateDialogParamA makes a box from the template "PrintDlgBox" (any
+ *    case) unless StandIn_SetPrintBoxTemplate(0) took it away; a box gets
+ *    WM_INITDIALOG on creation, WM_COMMAND from `press`, WM_DESTROY from
+ *    DestroyWindow. Its first status text writes `printbox: open "TEXT"`,
+ *    later ones `printbox: text "TEXT"`. */
+void STANDINAPI StandIn_SetModalWindow(HWND window);
+int STANDINAPI StandIn_WindowEnabled(HWND window);
+void STANDINAPI StandIn_SetPrintBoxTemplate(int present);
+/* The newest box of the recorder that is up; null when none. */
+HWND STANDINAPI StandIn_PrintBoxWindow(void);
+
+#ifdef _WIN32
+/* Real windows: registers the window class "_VANTREL_Modal" and makes a
+ * visible frame window of it, which StandIn_FrameWindow then answers (on 1;
+ * 0 destroys it). Answers 0 when the window cannot be made. */
+int STANDINAPI StandIn_UseRealWindows(int on);
+/* The client's message loop on this thread: dispatches window messages
+ * (keyboard navigation included for the print-status box) and delivers
+ * posted tool messages after the message that posted them, until
+ * done(context) answers non-zero or `timeout` milliseconds (INFINITE: no
+ * limit) have passed. Answers the number of window messages dispatched. */
+int STANDINAPI StandIn_RunMessageLoop(int (*done)(void *context), void *context, DWORD timeout);
+#endif
 
 /* Writes text as the transcript shows a text: in double quotes, with the
  * escapes \r \n \t \e \xHH \\ \" for control characters, quotes and

@@ -8,8 +8,17 @@
 
 #include "host/hostsvc.h"
 
-struct TypeListNode;
 struct TextWork;
+
+/* A node of a list of type ids: a group's members, a context's typeList.
+ * Lists are doubly linked from a head pointer; prev of the head and next of
+ * the tail are null. An id appears at most once in a list; it need not name
+ * a registered record. */
+struct TypeListNode {
+    uint16_t typeId;
+    TypeListNode *next;
+    TypeListNode *prev;
+};
 
 /* One stream's record. Created zero-filled by NewContext; every text field
  * holds a terminated string that fits its array (copies are cut to fit). */

@@ -10,7 +10,6 @@
  */
 #include "context/context.h"
 
-#include "filetypes/filetypes.h"
 #include "shell/shell.h"
 
 ContextTableRec ContextTable;

@@ -12,6 +12,7 @@
 
 #include <array>
 
+#include "dialogs/dialogs.h"
 #include "fileops/fileops.h"
 #include "filetypes/filetypes.h"
 #include "profiles/profiles.h"
@@ -190,6 +191,29 @@ FMVALUE AtomFileOperation(StreamContext *ctx, const AtomRecord *rec, FMVALUE ato
     return rec->defaultResult;
 }
 
+/* 17, 18: the Open and Save As dialogs; the data is the title. */
+FMVALUE AtomOpenDialog(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
+{
+    DoFileDialog(ctx, Operand{rec}.Text(), 0);
+    return rec->defaultResult;
+}
+
+FMVALUE AtomSaveDialog(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
+{
+    DoFileDialog(ctx, Operand{rec}.Text(), 1);
+    return rec->defaultResult;
+}
+
+/* 20: the first data byte is the kind (0 without data); a title follows it. */
+FMVALUE AtomPrintDialog(StreamContext *ctx, const AtomRecord *rec, FMVALUE, uint32_t *)
+{
+    Operand d{rec};
+    uint32_t kind = d.HasData() ? d.Data()[0] : (uint32_t)PRINT_DIALOG;
+    const char *title = d.Length() > 1 ? reinterpret_cast<const char *>(d.Data() + 1) : nullptr;
+    DoPrintDialog(ctx, kind, title);
+    return rec->defaultResult;
+}
+
 /* 31: nothing. */
 FMVALUE AtomNothing(StreamContext *, const AtomRecord *rec, FMVALUE, uint32_t *)
 {
@@ -278,6 +302,9 @@ constexpr AtomRow atomRows[] = {
     {14, AtomAddToGroup},
     {15, AtomDeleteFromGroup},
     {16, AtomSelectTypeByExtension},
+    {17, AtomOpenDialog},
+    {18, AtomSaveDialog},
+    {20, AtomPrintDialog},
     {21, AtomFileOperation},
     {22, AtomFileOperation},
     {23, AtomFileOperation},

@@ -197,11 +197,60 @@ FMVALUE MsgFileOperation(MsgCall &c)
     return 0;
 }
 
+/* 17, 18: the Open and Save As dialogs; argument 1 is the title. */
+FMVALUE MsgOpenDialog(MsgCall &c)
+{
+    DoFileDialog(c.ctx, FmPtr<const char>(c.Operand()), 0);
+    return 0;
+}
+
+FMVALUE MsgSaveDialog(MsgCall &c)
+{
+    DoFileDialog(c.ctx, FmPtr<const char>(c.Operand()), 1);
+    return 0;
+}
+
+/* 20: argument 1 the kind, argument 2 the title. */
+FMVALUE MsgPrintDialog(MsgCall &c)
+{
+    DoPrintDialog(c.ctx, FmU32(c.Operand()), c.count > 2 ? FmPtr<const char>(c.Arg(2)) : nullptr);
+    return 0;
+}
+
 /* 38: unregister every type of the context's list. */
 FMVALUE MsgUnregisterContextTypes(MsgCall &c)
 {
     UnregisterContextTypes(c.ctx);
     return 0;
+}
+
+/* 64: the Open dialog into argument 1 (start directory, title, typeMatch
+ * and typeMask in arguments 0, 2, 3 and 4). */
+FMVALUE MsgOpenToBuffer(MsgCall &c)
+{
+    return OpenFileToBuffer(FmPtr<const char>(c.Arg(0)), FmPtr<char>(c.Arg(1)), FmPtr<const char>(c.Arg(2)),
+                            FmU32(c.Arg(3)), (int32_t)FmU32(c.Arg(4)));
+}
+
+/* 65: the Save As dialog proposing argument 1, then the chosen file
+ * created with argument 5 bytes; the path goes back into argument 1. */
+FMVALUE MsgSaveAndCreate(MsgCall &c)
+{
+    return SaveAndCreateFile(FmPtr<const char>(c.Arg(0)), FmPtr<char>(c.Arg(1)), FmPtr<const char>(c.Arg(2)),
+                             FmU32(c.Arg(3)), (int32_t)FmU32(c.Arg(4)), (int32_t)FmU32(c.Arg(5)));
+}
+
+/* 68: the print request of argument 0 without a stream. */
+FMVALUE MsgPrintWithoutStream(MsgCall &c)
+{
+    PrintWithoutStream(c.count > 0 ? FmU32(c.Arg(0)) : (uint32_t)PRINT_DIALOG);
+    return 0;
+}
+
+/* 71: the Save As dialog on the path in argument 0, titled by argument 1. */
+FMVALUE MsgSaveOnPath(MsgCall &c)
+{
+    return SaveFileOnPath(FmPtr<char>(c.Arg(0)), FmPtr<const char>(c.Arg(1)));
 }
 
 /* 66: register with flags, extension and description from the arguments. */
@@ -264,6 +313,9 @@ constexpr MsgRow msgRows[] = {
     {14, MsgAddToGroup},
     {15, MsgDeleteFromGroup},
     {16, MsgSelectTypeByExtension},
+    {17, MsgOpenDialog},
+    {18, MsgSaveDialog},
+    {20, MsgPrintDialog},
     {21, MsgFileOperation},
     {22, MsgFileOperation},
     {23, MsgFileOperation},
@@ -276,10 +328,14 @@ constexpr MsgRow msgRows[] = {
     {31, MsgNothing},
     {38, MsgUnregisterContextTypes},
     {39, MsgFileOperation},
+    {64, MsgOpenToBuffer},
+    {65, MsgSaveAndCreate},
     {66, MsgRegisterFileType},
     {67, MsgUnregisterFileType},
+    {68, MsgPrintWithoutStream},
     {69, MsgFindTypeByExtension},
     {70, MsgExtensionOfType},
+    {71, MsgSaveOnPath},
 };
 
 constexpr size_t MSG_LIMIT = 72; /* messages 0 to 71 */

@@ -22,16 +22,6 @@ enum : uint32_t {
     FT_GROUP = 2,        /* the record is a group */
 };
 
-/* A node of a list of type ids: a group's members, a context's typeList.
- * Lists are doubly linked from a head pointer; prev of the head and next of
- * the tail are null. An id appears at most once in a list; it need not name
- * a registered record. */
-struct TypeListNode {
-    uint16_t typeId;
-    TypeListNode *next;
-    TypeListNode *prev;
-};
-
 /* One registered (or unregistered) type or group. */
 struct FileTypeEntry {
     uint32_t flags;

@@ -26,6 +26,7 @@
 #endif
 #include <windows.h>
 #include <commdlg.h>
+#include <cderr.h>
 
 #else /* native */
 
@@ -223,6 +224,91 @@ BOOL WINAPI BringWindowToTop(HWND window);
 void WINAPI DebugBreak(void);
 void WINAPI FatalAppExitA(UINT action, LPCSTR text);
 
+/* comdlg32 and the dialog calls of user32. The product fills the common
+ * dialogs' records in their 32-bit forms (76 and 66 bytes); natively the
+ * records hold the same fields with native pointers. */
+typedef INT_PTR(CALLBACK *DLGPROC)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+typedef UINT_PTR(CALLBACK *LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef UINT_PTR(CALLBACK *LPPRINTHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef UINT_PTR(CALLBACK *LPSETUPHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+typedef struct tagOFNA {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    LPCSTR lpstrFilter;
+    LPSTR lpstrCustomFilter;
+    DWORD nMaxCustFilter;
+    DWORD nFilterIndex;
+    LPSTR lpstrFile;
+    DWORD nMaxFile;
+    LPSTR lpstrFileTitle;
+    DWORD nMaxFileTitle;
+    LPCSTR lpstrInitialDir;
+    LPCSTR lpstrTitle;
+    DWORD Flags;
+    WORD nFileOffset;
+    WORD nFileExtension;
+    LPCSTR lpstrDefExt;
+    LPARAM lCustData;
+    LPOFNHOOKPROC lpfnHook;
+    LPCSTR lpTemplateName;
+} OPENFILENAMEA, OPENFILENAME_NT4A;
+
+typedef struct tagPDA {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HGLOBAL hDevMode;
+    HGLOBAL hDevNames;
+    HDC hDC;
+    DWORD Flags;
+    WORD nFromPage;
+    WORD nToPage;
+    WORD nMinPage;
+    WORD nMaxPage;
+    WORD nCopies;
+    HINSTANCE hInstance;
+    LPARAM lCustData;
+    LPPRINTHOOKPROC lpfnPrintHook;
+    LPSETUPHOOKPROC lpfnSetupHook;
+    LPCSTR lpPrintTemplateName;
+    LPCSTR lpSetupTemplateName;
+    HGLOBAL hPrintTemplate;
+    HGLOBAL hSetupTemplate;
+} PRINTDLGA;
+
+#define OFN_OVERWRITEPROMPT 0x00000002
+#define OFN_HIDEREADONLY 0x00000004
+#define OFN_NOCHANGEDIR 0x00000008
+#define OFN_EXTENSIONDIFFERENT 0x00000400
+#define OFN_PATHMUSTEXIST 0x00000800
+#define OFN_FILEMUSTEXIST 0x00001000
+#define PD_NOSELECTION 0x00000004
+#define PD_NOPAGENUMS 0x00000008
+#define PD_COLLATE 0x00000010
+#define PD_PRINTSETUP 0x00000040
+#define PD_RETURNDC 0x00000100
+#define PD_HIDEPRINTTOFILE 0x00100000
+#define PDERR_NODEVICES 0x1007
+#define PDERR_NODEFAULTPRN 0x1008
+#define FNERR_INVALIDFILENAME 0x3002
+#define FNERR_BUFFERTOOSMALL 0x3003
+#define WA_INACTIVE 0
+
+BOOL WINAPI GetOpenFileNameA(OPENFILENAMEA *dialog);
+BOOL WINAPI GetSaveFileNameA(OPENFILENAMEA *dialog);
+BOOL WINAPI PrintDlgA(PRINTDLGA *dialog);
+DWORD WINAPI CommDlgExtendedError(void);
+HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
+BOOL WINAPI EnableWindow(HWND window, BOOL enable);
+HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
+BOOL WINAPI DestroyWindow(HWND window);
+BOOL WINAPI SetDlgItemTextA(HWND dialog, int control, LPCSTR text);
+
+/* The terminal's print-status box: the user presses the button of the
+ * newest box that is up. False when none is. */
+bool PlatformPressDialogButton(void);
+
 /* Native drive table: drive letter -> host folder. Drive C: defaults to the
  * folder "drive_c" in the current directory, made when first used. A null
  * folder removes the drive (for C:, brings the default back). */
@@ -280,6 +366,19 @@ void FmCopyText(char *field, const char *text, size_t size);
 template <size_t N>
 inline void FmCopyText(char (&field)[N], const char *text) { FmCopyText(field, text, N); }
 
+/* What the common Open and Save As dialogs hand back when the user accepts
+ * `typed` with filter `picked` (0: the filter shown when it opened), as
+ * Windows computes it: a name without a folder is taken in lpstrInitialDir;
+ * with lpstrDefExt set, a name without an extension gets the extension of
+ * the picked filter's first pattern, or lpstrDefExt when that pattern has
+ * a wildcard; then lpstrFile, lpstrFileTitle, nFileOffset, nFileExtension
+ * and nFilterIndex. FALSE with *error FNERR_BUFFERTOOSMALL (the length
+ * needed in lpstrFile's first two bytes) when the path does not fit. */
+BOOL FmFinishFileDialog(OPENFILENAMEA *dialog, const char *typed, DWORD picked, DWORD *error);
+/* The description and pattern of filter `index` (from 1) of a filter text
+ * ("Desc\0Pattern\0...\0"); false when the list is shorter. */
+bool FmFilterEntry(const char *filter, DWORD index, const char **description, const char **pattern);
+
 /* The user-interface seam. */
 struct UiTable {
     int(WINAPI *MessageBoxA)(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
@@ -288,6 +387,17 @@ struct UiTable {
     BOOL(WINAPI *BringWindowToTop)(HWND window);
     void(WINAPI *DebugBreak)(void);
     void(WINAPI *FatalAppExitA)(UINT action, LPCSTR text);
+    /* The common dialogs and the print-status box. */
+    BOOL(WINAPI *GetOpenFileNameA)(OPENFILENAMEA *dialog);
+    BOOL(WINAPI *GetSaveFileNameA)(OPENFILENAMEA *dialog);
+    BOOL(WINAPI *PrintDlgA)(PRINTDLGA *dialog);
+    DWORD(WINAPI *CommDlgExtendedError)(void);
+    HWND(WINAPI *FindWindowA)(LPCSTR className, LPCSTR windowName);
+    BOOL(WINAPI *EnableWindow)(HWND window, BOOL enable);
+    HWND(WINAPI *CreateDialogParamA)(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc,
+                                     LPARAM param);
+    BOOL(WINAPI *DestroyWindow)(HWND window);
+    BOOL(WINAPI *SetDlgItemTextA)(HWND dialog, int control, LPCSTR text);
 };
 
 extern UiTable FmUi;

@@ -38,7 +38,7 @@ static_assert(offsetof(ClientModule, instance) == 12, "ClientModule.instance");
 static_assert(offsetof(NotifyRecord, stream) == 4, "NotifyRecord.stream");
 #endif
 
-/* Module-wide values kept by startup. */
+/* Module-wide values kept by startup (module/startup.cpp). */
 extern HWND frameWindow;
 extern const ClientWindows *clientWindows; /* may be null */
 extern const ClientModule *clientModule;
@@ -49,6 +49,7 @@ extern const ClientModule *clientModule;
 #define FMENTRY
 #endif
 
+/* The entries of the library, defined on the top floor (module/). */
 extern "C" {
 /* Arguments 2, 6 and 7 are the frame window, the ClientWindows and the
  * ClientModule records; the others are not used. 0, or -1 when a handler

@@ -95,6 +95,8 @@ TEST_F(Robustness, RandomMessagesWithNumberArgumentsAnswer)
         FMVALUE message = pick(80);
         if (message == 3 || message == 16 || message == 1 || message == 66 || message == 69 || message == 24)
             continue; /* these take addresses of texts or bytes */
+        if (message == 17 || message == 18 || message == 20 || message == 64 || message == 65 || message == 71)
+            continue; /* the dialogs' titles, paths and buffers */
         std::vector<FMVALUE> args;
         uint32_t count = pick(5);
         /* The file operations read argument 1 as the address of bytes when

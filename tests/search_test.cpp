@@ -265,14 +265,24 @@ TEST_F(SearchAtoms, BadPatternsAndAVanishingFolder)
     EXPECT_EQ("", Name(First(pattern.c_str())));
     EXPECT_EQ("", Name(First("")));
 
-    /* The folder goes while its search is open. */
+    /* The folder is removed while its search is open. Windows refuses
+     * that while the search holds the folder; natively it goes at once.
+     * Either way the search gives no more than the folder had, ends, and
+     * lets the folder go once it has ended. */
     FmCopyText(ctx->directory, Path("F\\Sub").c_str());
-    EXPECT_NE("", Name(First("*")));
-    std::filesystem::remove(HostOf("F\\Sub"));
-    for (int i = 0; i < 10 && Atom(STREAM, 33).value != 0; i++) {
-    }
+    Names seen{Name(First("*"))};
+    std::error_code refused;
+    std::filesystem::remove(HostOf("F\\Sub"), refused);
+    for (std::string name; seen.size() < 10 && !(name = Name(Atom(STREAM, 33))).empty();)
+        seen.insert(name);
+    const Names dots{".", ".."};
+    EXPECT_TRUE(std::includes(dots.begin(), dots.end(), seen.begin(), seen.end())) << "a name Sub never had";
     EXPECT_EQ(0u, Atom(STREAM, 33).value);
     EXPECT_EQ(nullptr, ctx->findHandle);
+    if (refused)
+        std::filesystem::remove(HostOf("F\\Sub"), refused);
+    EXPECT_FALSE(refused) << refused.message();
+    EXPECT_FALSE(std::filesystem::exists(HostOf("F\\Sub")));
 }
 
 } // namespace

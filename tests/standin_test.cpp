@@ -742,8 +742,10 @@ TEST_F(StandInFiles, FlushAndDeleteTheProfileFile)
 
 #ifndef _WIN32
 /* The native reader on a file written by hand: blanks, quotes, comments,
- * CR LF, lines without '=' and a line break in a written value. The lines
- * not written keep their bytes, LF-only ends included. */
+ * CR LF, lines without '=' (neither listed nor read) and a line break in a
+ * written value. A new key follows the section's last line but blank ones,
+ * a comment too. The lines not written keep their bytes, LF-only ends
+ * included. */
 TEST_F(StandInFiles, TheNativeReaderKeepsTheFileShape)
 {
     std::string host = folder + "/STANDIN_TEST/TEST.INI";
@@ -752,7 +754,8 @@ TEST_F(StandInFiles, TheNativeReaderKeepsTheFileShape)
     fputs("; comment\r\n[ Sec ]\r\n  Key One = \"quoted value\" \r\nbare\r\n;x=1\r\n\r\n[Next]\nA=1\n", f);
     fclose(f);
     EXPECT_EQ("quoted value", Get("sec", "key one"));
-    EXPECT_EQ(std::string("Key One\0bare\0", 13), Get("Sec", nullptr));
+    EXPECT_EQ(std::string("Key One\0", 8), Get("Sec", nullptr));
+    EXPECT_EQ("none", Get("Sec", "bare", "none"));
     EXPECT_EQ(std::string("Sec\0Next\0", 9), Get(nullptr, nullptr));
     EXPECT_TRUE(Put("Sec", "New", "a\r\nB=2"));
     EXPECT_EQ("a", Get("Sec", "New"));
@@ -764,7 +767,7 @@ TEST_F(StandInFiles, TheNativeReaderKeepsTheFileShape)
     char text[512] = {};
     fread(text, 1, sizeof text - 1, f);
     fclose(f);
-    EXPECT_STREQ("; comment\r\n[ Sec ]\r\n  Key One = \"quoted value\" \r\nbare\r\nNew=a\r\n;x=1\r\n\r\n"
+    EXPECT_STREQ("; comment\r\n[ Sec ]\r\n  Key One = \"quoted value\" \r\nbare\r\n;x=1\r\nNew=a\r\n\r\n"
                  "[Next]\nA=1\n\r\n[Third]\r\nK=v\r\n",
                  text);
 }

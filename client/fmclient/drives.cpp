@@ -4,34 +4,130 @@
  * Natively a drive letter is an entry of the platform's drive table.
  *
  * On Windows a letter is a DOS device (DefineDosDeviceA), which lives as
- * long as the session (under Wine: as long as the wineserver), not as long
- * as fmclient: every mapping made here is removed at exit (atexit). A letter that
- * already names a drive keeps it: redefining the system drive would take
- * Windows' own files away from the process, and any other drive in use is
- * someone else's. The one exception is a letter that already names the
- * folder asked for, which is taken as it is. Under Wine a folder given as
- * a host path (/...) is turned into its Windows path first.
+ * long as the session. Wine accepts such a definition and even counts the
+ * letter in GetLogicalDrives, but never resolves a file path through it: its
+ * drive letters are the links in the prefix's dosdevices folder. Under Wine
+ * (ntdll exports wine_get_version) the letter is therefore made the way
+ * winecfg makes one, by asking Wine's mount manager to define a Unix drive,
+ * which makes the link dosdevices/m: to the folder. A drive made that way
+ * lives as long as the prefix. Either way every mapping made here is removed
+ * at exit (atexit), and a letter counts as mapped only once a path through
+ * it reaches the folder.
+ *
+ * A letter that already names a drive keeps it: redefining the system drive
+ * would take Windows' own files away from the process, and any other drive
+ * in use is someone else's. The one exception is a letter that already
+ * names the folder asked for, which is taken as it is. Under Wine a folder
+ * given as a host path (/...) is turned into its Windows path first.
  */
 #include "drives.h"
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/platform.h"
 
 #ifdef _WIN32
 
+#include <winioctl.h>
+
 namespace {
+
+/* Wine's mount manager: the device winecfg opens and its request to define
+ * (mount point given) or remove (none given) a drive letter as a Unix
+ * folder. The record is Wine's, as Wine 8 lays it out; the strings follow
+ * it, at the offsets it names, in the host's encoding. */
+const wchar_t mountManager[] = L"\\\\.\\MountPointManager";
+constexpr DWORD IOCTL_DEFINE_UNIX_DRIVE =
+    CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
+
+struct WineUnixDrive {
+    ULONG size;       /* the whole request, strings included */
+    ULONG type;       /* DRIVE_FIXED; DRIVE_NO_ROOT_DIR to remove */
+    ULONG fsType;     /* answers of the query request, 0 here */
+    DWORD serial;
+    ULONGLONG unixDev;
+    WCHAR letter;     /* 'a' to 'z' */
+    USHORT mountPointOffset; /* the Unix folder; 0 removes the letter */
+    USHORT deviceOffset;
+    USHORT labelOffset;
+};
+static_assert(sizeof(WineUnixDrive) == 32, "Wine's mount manager reads 32 bytes");
+
+bool RunningOnWine()
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+/* Defines (unixFolder set) or removes the Wine drive letter device ("M:").
+ * Returns 0 or the Windows error. */
+DWORD WineDefineDrive(const std::string &device, const char *unixFolder)
+{
+    size_t length = unixFolder ? strlen(unixFolder) + 1 : 0;
+    if (sizeof(WineUnixDrive) + length > 0xFFFF)
+        return ERROR_FILENAME_EXCED_RANGE;
+    std::vector<char> request(sizeof(WineUnixDrive) + length);
+    WineUnixDrive head = {};
+    head.size = (ULONG)request.size();
+    head.type = unixFolder ? DRIVE_FIXED : DRIVE_NO_ROOT_DIR;
+    head.letter = (WCHAR)tolower((unsigned char)device[0]);
+    if (unixFolder) {
+        head.mountPointOffset = sizeof head;
+        memcpy(request.data() + sizeof head, unixFolder, length);
+    }
+    memcpy(request.data(), &head, sizeof head);
+
+    HANDLE manager = CreateFileW(mountManager, GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (manager == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    DWORD returned = 0;
+    BOOL ok = DeviceIoControl(manager, IOCTL_DEFINE_UNIX_DRIVE, request.data(), (DWORD)request.size(),
+                              nullptr, 0, &returned, nullptr);
+    DWORD status = ok ? 0 : GetLastError();
+    CloseHandle(manager);
+    return status;
+}
+
+/* Wine's host path for a Windows path, "" when it has none. */
+std::string UnixPath(const std::string &path)
+{
+    typedef char *(CDECL * ToUnixProc)(const WCHAR *);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    auto toUnix = kernel ? reinterpret_cast<ToUnixProc>(
+                               reinterpret_cast<void *>(GetProcAddress(kernel, "wine_get_unix_file_name")))
+                         : nullptr;
+    WCHAR wide[MAX_PATH];
+    if (!toUnix || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
+        return "";
+    char *host = toUnix(wide);
+    if (!host)
+        return "";
+    std::string result = host;
+    HeapFree(GetProcessHeap(), 0, host);
+    return result;
+}
 
 /* The letters mapped here ("M:"), removed again at exit. */
 std::vector<std::string> mapped;
 
+/* Removes one mapping made here. Each letter was free before: its newest
+ * definition is ours. */
+void Unmap(const std::string &device)
+{
+    if (RunningOnWine())
+        WineDefineDrive(device, nullptr);
+    else
+        DefineDosDeviceA(DDD_REMOVE_DEFINITION, device.c_str(), nullptr);
+}
+
 void UnmapDrives()
 {
-    /* Each letter was free before: its newest definition is ours. */
     for (const std::string &device : mapped)
-        DefineDosDeviceA(DDD_REMOVE_DEFINITION, device.c_str(), nullptr);
+        Unmap(device);
     mapped.clear();
 }
 
@@ -94,17 +190,40 @@ std::string LettersInUse()
     return list.empty() ? "none" : list;
 }
 
-bool SameFolder(const std::string &deviceTarget, const std::string &folder)
+/* Whether two paths name the same folder: the same file on the same volume.
+ * Names cannot tell, since under Wine a path through a drive letter stays
+ * a path through its link. */
+bool SameFolder(const std::string &a, const std::string &b)
 {
-    /* DefineDosDeviceA stores the folder as an NT path: \??\M:\DIR. */
-    std::string a = deviceTarget, b = folder;
-    if (a.rfind("\\??\\", 0) == 0)
-        a.erase(0, 4);
-    while (a.size() > 3 && a.back() == '\\')
-        a.pop_back();
-    while (b.size() > 3 && b.back() == '\\')
-        b.pop_back();
-    return lstrcmpiA(a.c_str(), b.c_str()) == 0;
+    BY_HANDLE_FILE_INFORMATION info[2] = {};
+    const std::string *paths[2] = {&a, &b};
+    for (int i = 0; i < 2; i++) {
+        HANDLE h = CreateFileA(paths[i]->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        BOOL ok = GetFileInformationByHandle(h, &info[i]);
+        CloseHandle(h);
+        if (!ok)
+            return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+/* Makes the free letter device ("M:") name folder. Returns 0 or the
+ * Windows error, with what refused it in who. */
+DWORD Define(const std::string &device, const std::string &folder, std::string &who)
+{
+    if (!RunningOnWine()) {
+        who = "Windows";
+        return DefineDosDeviceA(0, device.c_str(), folder.c_str()) ? 0 : GetLastError();
+    }
+    who = "Wine's mount manager";
+    std::string unixFolder = UnixPath(folder);
+    if (unixFolder.empty())
+        return ERROR_PATH_NOT_FOUND;
+    return WineDefineDrive(device, unixFolder.c_str());
 }
 
 } // namespace
@@ -112,6 +231,7 @@ bool SameFolder(const std::string &deviceTarget, const std::string &folder)
 bool MapDrive(char letter, const char *dir, std::string &error)
 {
     std::string device = std::string(1, (char)toupper((unsigned char)letter)) + ":";
+    std::string root = device + "\\";
     std::string folder = WindowsFolder(dir);
     std::string head = "cannot map drive " + device + " to " + dir + ": ";
     DWORD attributes = GetFileAttributesA(folder.c_str());
@@ -120,14 +240,23 @@ bool MapDrive(char letter, const char *dir, std::string &error)
         return false;
     }
     if (GetLogicalDrives() & (1u << (device[0] - 'A'))) {
-        if (SameFolder(DeviceTarget(device), folder))
+        if (SameFolder(root, folder))
             return true;
         error = head + "the letter is in use; letters in use: " + LettersInUse();
         return false;
     }
-    if (!DefineDosDeviceA(0, device.c_str(), folder.c_str())) {
-        error = head + "Windows refused it (error " + std::to_string(GetLastError()) +
+    std::string who;
+    if (DWORD status = Define(device, folder, who)) {
+        error = head + who + " refused it (error " + std::to_string(status) +
                 "); letters in use: " + LettersInUse();
+        return false;
+    }
+    /* A definition that paths do not go through is no mapping. */
+    if (!SameFolder(root, folder)) {
+        DWORD status = GetLastError();
+        Unmap(device);
+        error = head + who + " defined the letter but " + root + " does not reach the folder (error " +
+                std::to_string(status) + ")";
         return false;
     }
     if (mapped.empty())

@@ -8,10 +8,11 @@
 
 /* Maps drive letter to the folder dir for the rest of the run. Natively
  * the letter goes into the platform's drive table (any letter, any folder).
- * On Windows the letter becomes a DOS device for the folder when the letter
- * is free or already names that folder; the mapping is removed again when
- * the program exits. On failure returns false and sets error to a text that says
- * why and which letters are taken. */
+ * On Windows the letter becomes a DOS device for the folder (under Wine a
+ * drive of the prefix) when the letter is free or already names that
+ * folder, and counts as mapped once a path through it reaches the folder;
+ * the mapping is removed again when the program exits. On failure returns
+ * false and sets error to a text that says why and which letters are taken. */
 bool MapDrive(char letter, const char *dir, std::string &error);
 
 #endif /* FM_CLIENT_DRIVES_H */

@@ -314,6 +314,11 @@ int main(int argc, char **argv)
         StandIn_SetAppDir(appDir.c_str());
     if (!interactive)
         StandIn_InstallRecorder(tool.userInterface());
+#ifdef _WIN32
+    /* The person sees the real dialogs, owned by a real frame window. */
+    else if (!StandIn_UseRealWindows(1))
+        fprintf(stderr, "fmclient: no frame window; dialogs may not show\n");
+#endif
     StandIn_FailNthAllocation(failAlloc);
 
     int32_t started = tool.startup(0, (FMVALUE)StandIn_FrameWindow(), 0, 0, 0, FmAddr(StandIn_ClientWindows()),

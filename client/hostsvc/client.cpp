@@ -26,6 +26,10 @@ ClientModule clientModuleRecord = {0, LOG_HANDLE, 0, nullptr};
 
 HWND STANDINAPI StandIn_FrameWindow(void)
 {
+#ifdef _WIN32
+    if (HWND real = StandInRealFrame())
+        return real;
+#endif
     return FRAME_WINDOW;
 }
 

@@ -1,13 +1,225 @@
 /*
- * dialogs.cpp: the user's queued answers to the common dialogs, taken by the
- * recorder when the tool opens a dialog, and the print-status box's button.
+ * dialogs.cpp: the recorder's common dialogs and print-status box, and the
+ * user's queued answers to them.
+ *
+ * Each dialog writes one transcript line with what the tool asked for and
+ * what the user did, and returns what the real dialog returns:
+ *
+ *   dialog: open|save title "T"|none dir "D" file "F" filter "F1|P1|...|"
+ *           index I defext "E"|none flags F -> "PATH" index I | cancel | error CODE
+ *   print: kind print|setup flags F from A to B min C max D copies N
+ *          -> ok copies N | cancel | error CODE
+ *
+ * (the filter's zeros shown as '|', up to the empty string that ends it).
+ * An accepted name is completed as Windows completes it
+ * (FmFinishFileDialog); a Print dialog hands out a device context and,
+ * the first time, the printer's device handles, which later dialogs get
+ * back from the tool. An unanswered dialog is cancelled.
+ *
+ * The print-status box is a record here: `printbox: open "TEXT"` when its
+ * status text is first set, `printbox: text "TEXT"` for later texts,
+ * `printbox: button` when the user presses it, `printbox: destroy` when it
+ * is destroyed.
  */
-#include "client/standin.h"
+#include "client/hostsvc/internal.h"
 
+#include <cstring>
 #include <deque>
+#include <map>
+#include <vector>
 
 namespace {
+
 std::deque<StandInDialogAnswer> answers[3];
+
+enum : uintptr_t { FIRST_BOX = 0x3001, FIRST_DC = 0x5001, FIRST_DEVICE = 0x6001 };
+
+struct Box {
+    HWND window;
+    DLGPROC proc;
+    bool shown; /* its status text was set once */
+};
+std::vector<Box> boxes;
+uintptr_t nextBox = FIRST_BOX;
+uintptr_t nextDC = FIRST_DC;
+uintptr_t nextDevice = FIRST_DEVICE;
+DWORD lastError;
+HWND modalWindow;
+bool templatePresent = true;
+std::map<HWND, bool> disabled;
+
+const char MODAL_CLASS[] = "_VANTREL_Modal";
+const char BOX_TEMPLATE[] = "PrintDlgBox";
+
+Box *FindBox(HWND window)
+{
+    for (Box &box : boxes)
+        if (box.window == window)
+            return &box;
+    return nullptr;
+}
+
+bool SameText(const char *a, const char *b)
+{
+    for (; *a && *b; a++, b++)
+        if ((*a | 0x20) != (*b | 0x20))
+            return false;
+    return *a == *b;
+}
+
+/* The filter text with its zeros shown as '|'; none for no filter. */
+void AppendFilter(std::string &line, const char *filter)
+{
+    if (!filter) {
+        line += "none";
+        return;
+    }
+    std::string shown;
+    for (const char *p = filter; *p; p += std::strlen(p) + 1)
+        shown += std::string(p) + "|";
+    AppendQuoted(line, shown.c_str());
+}
+
+BOOL RecordFileDialog(OPENFILENAMEA *d, int dialog)
+{
+    std::string line = dialog == STANDIN_SAVE ? "dialog: save title " : "dialog: open title ";
+    AppendQuoted(line, d->lpstrTitle);
+    line += " dir ";
+    AppendQuoted(line, d->lpstrInitialDir);
+    line += " file ";
+    AppendQuoted(line, d->lpstrFile);
+    line += " filter ";
+    AppendFilter(line, d->lpstrFilter);
+    line += " index " + std::to_string(d->nFilterIndex) + " defext ";
+    AppendQuoted(line, d->lpstrDefExt);
+    line += " flags " + std::to_string(d->Flags) + " -> ";
+
+    lastError = 0;
+    StandInDialogAnswer answer{};
+    BOOL chosen = FALSE;
+    if (!StandIn_TakeDialogAnswer(dialog, &answer) || answer.action == STANDIN_CANCEL) {
+        line += "cancel";
+    } else if (answer.action == STANDIN_ERROR) {
+        lastError = answer.error;
+        line += "error " + std::to_string(lastError);
+    } else if (FmFinishFileDialog(d, answer.path, (DWORD)answer.filterIndex, &lastError)) {
+        chosen = TRUE;
+        AppendQuoted(line, d->lpstrFile);
+        line += " index " + std::to_string(d->nFilterIndex);
+    } else {
+        line += "error " + std::to_string(lastError);
+    }
+    TranscriptLine(line);
+    return chosen;
+}
+
+BOOL WINAPI RecordOpen(OPENFILENAMEA *d)
+{
+    return RecordFileDialog(d, STANDIN_OPEN);
+}
+
+BOOL WINAPI RecordSave(OPENFILENAMEA *d)
+{
+    return RecordFileDialog(d, STANDIN_SAVE);
+}
+
+BOOL WINAPI RecordPrint(PRINTDLGA *d)
+{
+    std::string line = std::string("print: kind ") + ((d->Flags & PD_PRINTSETUP) ? "setup" : "print") + " flags " +
+                       std::to_string(d->Flags) + " from " + std::to_string(d->nFromPage) + " to " +
+                       std::to_string(d->nToPage) + " min " + std::to_string(d->nMinPage) + " max " +
+                       std::to_string(d->nMaxPage) + " copies " + std::to_string(d->nCopies) + " -> ";
+    lastError = 0;
+    StandInDialogAnswer answer{};
+    bool answered = StandIn_TakeDialogAnswer(STANDIN_PRINT, &answer);
+    if (answered && answer.action == STANDIN_ERROR) {
+        /* No printer to choose: the device handles stay as they were. */
+        lastError = answer.error;
+        TranscriptLine(line + "error " + std::to_string(lastError));
+        return FALSE;
+    }
+    /* The dialog chose a printer: the default one the first time. */
+    if (!d->hDevMode)
+        d->hDevMode = (HGLOBAL)nextDevice++;
+    if (!d->hDevNames)
+        d->hDevNames = (HGLOBAL)nextDevice++;
+    if (!answered || answer.action == STANDIN_CANCEL) {
+        TranscriptLine(line + "cancel");
+        return FALSE;
+    }
+    if (answer.copies >= 0)
+        d->nCopies = (WORD)answer.copies;
+    if (d->Flags & PD_RETURNDC)
+        d->hDC = (HDC)nextDC++;
+    TranscriptLine(line + "ok copies " + std::to_string(d->nCopies));
+    return TRUE;
+}
+
+DWORD WINAPI RecordCommDlgExtendedError(void)
+{
+    return lastError;
+}
+
+HWND WINAPI RecordFindWindow(LPCSTR className, LPCSTR)
+{
+    return className && std::strcmp(className, MODAL_CLASS) == 0 ? modalWindow : nullptr;
+}
+
+BOOL WINAPI RecordEnableWindow(HWND window, BOOL enable)
+{
+    bool wasDisabled = disabled[window];
+    disabled[window] = !enable;
+    return wasDisabled;
+}
+
+HWND WINAPI RecordCreateDialog(HINSTANCE, LPCSTR templateName, HWND, DLGPROC proc, LPARAM param)
+{
+    if (!templatePresent || !proc || !templateName || (uintptr_t)templateName <= 0xFFFF ||
+        !SameText(templateName, BOX_TEMPLATE))
+        return nullptr;
+    HWND window = (HWND)nextBox++;
+    boxes.push_back({window, proc, false});
+    proc(window, WM_INITDIALOG, 0, param);
+    return window;
+}
+
+BOOL WINAPI RecordDestroyWindow(HWND window)
+{
+    Box *box = FindBox(window);
+    if (!box)
+        return FALSE;
+    DLGPROC proc = box->proc;
+    boxes.erase(boxes.begin() + (box - boxes.data()));
+    TranscriptLine("printbox: destroy");
+    proc(window, WM_DESTROY, 0, 0);
+    return TRUE;
+}
+
+BOOL WINAPI RecordSetDlgItemText(HWND window, int, LPCSTR text)
+{
+    Box *box = FindBox(window);
+    if (!box)
+        return FALSE;
+    std::string line = box->shown ? "printbox: text " : "printbox: open ";
+    box->shown = true;
+    AppendQuoted(line, text ? text : "");
+    TranscriptLine(line);
+    return TRUE;
+}
+
+} // namespace
+
+void InstallDialogRecorder(UiTable *table)
+{
+    table->GetOpenFileNameA = RecordOpen;
+    table->GetSaveFileNameA = RecordSave;
+    table->PrintDlgA = RecordPrint;
+    table->CommDlgExtendedError = RecordCommDlgExtendedError;
+    table->FindWindowA = RecordFindWindow;
+    table->EnableWindow = RecordEnableWindow;
+    table->CreateDialogParamA = RecordCreateDialog;
+    table->DestroyWindow = RecordDestroyWindow;
+    table->SetDlgItemTextA = RecordSetDlgItemText;
 }
 
 void STANDINAPI StandIn_QueueDialogAnswer(int dialog, const StandInDialogAnswer *answer)
@@ -25,14 +237,54 @@ bool STANDINAPI StandIn_TakeDialogAnswer(int dialog, StandInDialogAnswer *answer
     return true;
 }
 
-/* Forgets every queued answer (part of StandIn_Reset). */
+/* Forgets every queued answer, box and window state (part of
+ * StandIn_Reset). */
 void StandInClearDialogAnswers()
 {
     for (auto &queue : answers)
         queue.clear();
+    boxes.clear();
+    nextBox = FIRST_BOX;
+    nextDC = FIRST_DC;
+    nextDevice = FIRST_DEVICE;
+    lastError = 0;
+    modalWindow = nullptr;
+    templatePresent = true;
+    disabled.clear();
 }
 
 bool STANDINAPI StandIn_PressPrintBox(void)
 {
-    return false;
+    if (!boxes.empty()) {
+        Box box = boxes.back();
+        TranscriptLine("printbox: button");
+        box.proc(box.window, WM_COMMAND, IDOK, 0);
+        return true;
+    }
+#ifdef _WIN32
+    return StandInPressRealBox();
+#else
+    return PlatformPressDialogButton();
+#endif
+}
+
+void STANDINAPI StandIn_SetModalWindow(HWND window)
+{
+    modalWindow = window;
+}
+
+int STANDINAPI StandIn_WindowEnabled(HWND window)
+{
+    auto found = disabled.find(window);
+    return found == disabled.end() || !found->second ? 1 : 0;
+}
+
+void STANDINAPI StandIn_SetPrintBoxTemplate(int present)
+{
+    templatePresent = present != 0;
+}
+
+HWND STANDINAPI StandIn_PrintBoxWindow(void)
+{
+    return boxes.empty() ? nullptr : boxes.back().window;
 }

@@ -33,5 +33,14 @@ void ResetIdb(void);
 void ResetClock(void);
 void ResetAppDir(void);
 void StandInClearDialogAnswers(void); /* dialogs.cpp */
+/* The recorder's dialog and window entries (dialogs.cpp). */
+void InstallDialogRecorder(UiTable *table);
+#ifdef _WIN32
+/* With real windows (winloop.cpp): runs the message loop until the real
+ * print-status box is gone; false when none is up. */
+bool StandInPressRealBox(void);
+/* The real frame window, or null when the stand-in's windows are fake. */
+HWND StandInRealFrame(void);
+#endif
 
 #endif /* FM_CLIENT_HOSTSVC_INTERNAL_H */

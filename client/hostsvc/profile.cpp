@@ -9,18 +9,22 @@
  * platform's drive mapping. The rules kept, as on Windows:
  *  - sections ("[name]") and keys ("key=value") are found without regard
  *    to case; names and values are trimmed of blanks; a value enclosed in a
- *    matching pair of quotes is read without them; lines starting with ';'
- *    are comments; the first of two sections or keys of one name counts;
+ *    matching pair of quotes is read without them; the first of two sections
+ *    or keys of one name counts;
+ *  - every other line of a section is an entry named by its text up to '='
+ *    (the whole text without one). Only an entry with '=' has a value: one
+ *    without reads as missing. A comment (';' first) is an entry like any
+ *    other, found when its name is asked for, but it is not listed;
  *  - a null key reads the section's key names, a null section the section
  *    names: each ended by NUL and the list by one more NUL; a list that
  *    does not fit is cut, its last name ended by two NULs, and the result is
  *    size - 2;
  *  - a value that does not fit is cut to size - 1 characters; a missing
  *    key gives the default (trailing blanks removed), "" when it is null;
- *  - writing a null value removes the key, a null key the whole section; a
- *    new key goes after the last key of its section, a new section at the end
- *    of the file after a blank line; new lines end as the file's first line
- *    does (CR LF in a new file).
+ *  - writing a null value removes the entry, a null key the whole section;
+ *    a new key goes after the last entry of its section, a new section at
+ *    the end of the file after a blank line; new lines end as the file's
+ *    first line does (CR LF in a new file).
  * A name or value written is cut at its first line break, so that no write
  * can add lines of its own to the file.
  *
@@ -143,16 +147,21 @@ std::string_view Unquoted(std::string_view value)
 
 /* One line of the file: where it lies in the text, and what it is. */
 struct IniLine {
-    enum Kind { OTHER, SECTION, KEY } kind;
+    enum Kind { BLANK, SECTION, ENTRY } kind;
     size_t start;           /* first byte */
     size_t end;             /* the byte after its text, before its line end */
     size_t next;            /* the first byte of the next line */
-    std::string_view name;  /* section or key name */
-    std::string_view value; /* a key's value, trimmed, quotes kept */
+    std::string_view name;  /* section or entry name */
+    std::string_view value; /* an entry's value, trimmed, quotes kept */
+    bool hasValue = false;  /* an entry with '=' */
+
+    /* An entry that a key list shows: one with a value, not a comment. */
+    bool Listed() const { return kind == ENTRY && hasValue && name.substr(0, 1) != ";"; }
 };
 
 /* A section: its header line and the lines up to the next header. Only the
- * first section of a name is indexed; its keys by name, first one winning. */
+ * first section of a name is indexed; its entries by name, first one
+ * winning. */
 struct IniSection {
     size_t header;
     size_t end;
@@ -208,7 +217,7 @@ struct IniFile {
         return it == sectionIndex.end() ? nullptr : &sections[it->second];
     }
 
-    /* The line of the key in the section, or npos. */
+    /* The line of the entry in the section, or npos. */
     size_t FindKey(const IniSection &section, std::string_view key) const
     {
         auto it = section.keys.find(Folded(key));
@@ -237,7 +246,7 @@ private:
                     sections.back().end = i;
                 sections.push_back(IniSection{i, lines.size(), {}});
                 sectionIndex.emplace(Folded(line.name), sections.size() - 1);
-            } else if (line.kind == IniLine::KEY && !sections.empty()) {
+            } else if (line.kind == IniLine::ENTRY && !sections.empty()) {
                 sections.back().keys.emplace(Folded(line.name), i);
             }
         }
@@ -246,8 +255,8 @@ private:
     static IniLine ParseLine(std::string_view line, size_t start, size_t end, size_t next)
     {
         std::string_view text = Trim(line);
-        if (text.empty() || text[0] == ';')
-            return {IniLine::OTHER, start, end, next, {}, {}};
+        if (text.empty())
+            return {IniLine::BLANK, start, end, next, {}, {}};
         if (text[0] == '[') {
             size_t close = text.find(']');
             std::string_view name = text.substr(1, close == std::string_view::npos ? text.npos : close - 1);
@@ -255,8 +264,8 @@ private:
         }
         size_t equals = text.find('=');
         if (equals == std::string_view::npos)
-            return {IniLine::KEY, start, end, next, text, {}};
-        return {IniLine::KEY, start, end, next, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
+            return {IniLine::ENTRY, start, end, next, text, {}};
+        return {IniLine::ENTRY, start, end, next, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1)), true};
     }
 };
 
@@ -488,7 +497,7 @@ DWORD HOSTAPI VantrelGetPrivateProfileString(const char *section, const char *ke
                 names.push_back(ini->lines[s.header].name);
         } else if (const IniSection *s = ini->FindSection(section)) {
             for (size_t i = s->header + 1; i < s->end; i++)
-                if (ini->lines[i].kind == IniLine::KEY)
+                if (ini->lines[i].Listed())
                     names.push_back(ini->lines[i].name);
         }
         return CopyNameList(names, buffer, size);
@@ -496,7 +505,7 @@ DWORD HOSTAPI VantrelGetPrivateProfileString(const char *section, const char *ke
 
     if (const IniSection *s = ini->FindSection(section)) {
         size_t at = ini->FindKey(*s, key);
-        if (at != std::string_view::npos)
+        if (at != std::string_view::npos && ini->lines[at].hasValue)
             return CopyValue(Unquoted(ini->lines[at].value), buffer, size);
     }
     std::string_view fallback = def ? def : "";
@@ -577,7 +586,7 @@ BOOL HOSTAPI VantrelWritePrivateProfileString(const char *section, const char *k
     if (found) {
         size_t after = found->header;
         for (size_t i = found->header + 1; i < found->end; i++)
-            if (ini->lines[i].kind == IniLine::KEY)
+            if (ini->lines[i].kind == IniLine::ENTRY)
                 after = i;
         size_t where = AfterLine(*ini, after, prefix);
         return Store(hostPath, Spliced(text, where, where, prefix + line), old);

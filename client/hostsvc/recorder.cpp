@@ -10,7 +10,8 @@
  *    FatalAppExitA: `fatal: "TEXT"` (and returns);
  *  - GetActiveWindow answers a fixed fake window, or what
  *    StandIn_SetActiveWindow set; BringWindowToTop writes no line but is
- *    counted (StandIn_BroughtToTop).
+ *    counted (StandIn_BroughtToTop);
+ *  - the common dialogs and the print-status box: dialogs.cpp.
  */
 #include "client/hostsvc/internal.h"
 
@@ -114,6 +115,7 @@ void STANDINAPI StandIn_InstallRecorder(UiTable *table)
     table->BringWindowToTop = RecordBringWindowToTop;
     table->DebugBreak = RecordDebugBreak;
     table->FatalAppExitA = RecordFatalAppExit;
+    InstallDialogRecorder(table);
 }
 
 void STANDINAPI StandIn_QueueBoxAnswer(int answer)

@@ -5,6 +5,7 @@
  * MessageBeep prints "beep: N"; there are no windows, so GetActiveWindow
  * answers null and BringWindowToTop succeeds; DebugBreak stops only under a
  * debugger; FatalAppExitA prints its text and ends the process with status 3.
+ * The dialogs at the terminal are in dialogs.cpp.
  */
 #include "platform/native/native.h"
 
@@ -139,5 +140,8 @@ void WINAPI FatalAppExitA(UINT, LPCSTR text)
     std::_Exit(3);
 }
 
-const UiTable FmUiDefaults = {MessageBoxA, MessageBeep, GetActiveWindow, BringWindowToTop, DebugBreak, FatalAppExitA};
+const UiTable FmUiDefaults = {MessageBoxA,      MessageBeep,          GetActiveWindow,  BringWindowToTop,
+                               DebugBreak,       FatalAppExitA,        GetOpenFileNameA, GetSaveFileNameA,
+                               PrintDlgA,        CommDlgExtendedError, FindWindowA,      EnableWindow,
+                               CreateDialogParamA, DestroyWindow,      SetDlgItemTextA};
 UiTable FmUi = FmUiDefaults;

@@ -5,5 +5,8 @@
  */
 #include "platform/platform.h"
 
-const UiTable FmUiDefaults = {MessageBoxA, MessageBeep, GetActiveWindow, BringWindowToTop, DebugBreak, FatalAppExitA};
+const UiTable FmUiDefaults = {MessageBoxA,      MessageBeep,          GetActiveWindow,  BringWindowToTop,
+                               DebugBreak,       FatalAppExitA,        GetOpenFileNameA, GetSaveFileNameA,
+                               PrintDlgA,        CommDlgExtendedError, FindWindowA,      EnableWindow,
+                               CreateDialogParamA, DestroyWindow,      SetDlgItemTextA};
 UiTable FmUi = FmUiDefaults;

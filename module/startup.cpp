@@ -1,21 +1,18 @@
 /*
  * startup.cpp: the two entries that the client calls and the handler of the
- * client's notification 0xFF01.
+ * client's notification 0xFF01. They sit on the top floor, beside DllMain,
+ * because startup wires every room below: the handlers of dispatch/, the
+ * printer settings of dialogs/, the type registry of filetypes/.
  *
  * Lifecycle: loaded -> started (three handlers registered, module values
  * valid) -> shut down (handlers unregistered, type registry released) ->
  * unloaded. Contexts still open at shutdown are not destroyed.
  */
-#include "shell/shell.h"
-
 #include "context/context.h"
 #include "dialogs/dialogs.h"
 #include "dispatch/dispatch.h"
 #include "filetypes/filetypes.h"
-
-HWND frameWindow;
-const ClientWindows *clientWindows;
-const ClientModule *clientModule;
+#include "shell/shell.h"
 
 enum : int { NOTIFY_ID = 0xFF01, TOOL_COMPONENT = 8, ATOM_PROTOCOL = 8 };
 

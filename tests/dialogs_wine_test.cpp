@@ -1,0 +1,272 @@
+/*
+ * dialogs_wine_test.cpp: the real common dialogs and the real print-status
+ * box (Windows only; under Wine with a display). The stand-in makes a real
+ * frame window of the class "_VANTREL_Modal"; a second thread finds each
+ * dialog among the windows of the test's thread, types, picks a filter and
+ * presses a button, as a person would, while the test's thread sits in the
+ * dialog's own modal loop or in the client's message loop.
+ *
+ * With FM_SHOTS set to a folder, the driver also drops the Save As
+ * dialog's filter list open and waits, at that moment and at the print-
+ * status box, for scripts/screenshots to take its picture: it writes
+ * NAME.ready in the folder and goes on when NAME.done appears.
+ */
+#ifdef _WIN32
+
+#include "support/dialogs_fixture.h"
+
+#include <dlgs.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using Strings = std::vector<std::string>;
+
+namespace {
+
+/* What the driver does with the dialog it finds. */
+enum class Act { TypeAndOk, Cancel, PressOk, PressButton };
+
+struct Driver {
+    DWORD thread = 0;
+    volatile LONG done = 0;
+    const char *caption = nullptr; /* null: any dialog */
+    Act act = Act::Cancel;
+    const char *typed = nullptr;
+    int filter = 0;              /* 1-based filter to pick, 0: keep */
+    const char *shot = nullptr;  /* picture name under FM_SHOTS */
+    HWND found = nullptr;
+    char text[256] = "";         /* the box's control 10, or the dialog's static text */
+    HANDLE handle = nullptr;
+};
+
+struct Search {
+    const char *caption;
+    HWND found;
+};
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM param)
+{
+    Search *s = reinterpret_cast<Search *>(param);
+    char cls[16], caption[256];
+    if (!GetClassNameA(window, cls, sizeof cls) || strcmp(cls, "#32770") != 0 || !IsWindowVisible(window))
+        return TRUE;
+    GetWindowTextA(window, caption, sizeof caption);
+    if (s->caption && strcmp(caption, s->caption) != 0)
+        return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
+/* Waits for FM_SHOTS\NAME.done after writing NAME.ready; nothing without
+ * FM_SHOTS. */
+void Pose(const char *name)
+{
+    const char *folder = getenv("FM_SHOTS");
+    if (!folder || !name)
+        return;
+    std::string base = std::string(folder) + "\\" + name;
+    HANDLE ready = CreateFileA((base + ".ready").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (ready != INVALID_HANDLE_VALUE)
+        CloseHandle(ready);
+    for (int tries = 0; tries < 600; tries++) {
+        if (GetFileAttributesA((base + ".done").c_str()) != INVALID_FILE_ATTRIBUTES)
+            return;
+        Sleep(100);
+    }
+}
+
+/* The control that takes the file name: the combo box of the newer
+ * dialogs, the edit of the older. */
+HWND FileNameControl(HWND dialog)
+{
+    HWND combo = GetDlgItem(dialog, cmb13);
+    return combo ? combo : GetDlgItem(dialog, edt1);
+}
+
+DWORD WINAPI Drive(LPVOID param)
+{
+    Driver *d = static_cast<Driver *>(param);
+    Search s{d->caption, nullptr};
+    for (int tries = 0; tries < 1500 && !d->done && !s.found; tries++) {
+        EnumThreadWindows(d->thread, FindDialog, (LPARAM)&s);
+        if (!s.found)
+            Sleep(20);
+    }
+    d->found = s.found;
+    if (!s.found)
+        return 0;
+    HWND dialog = s.found;
+    /* The window exists before its controls: wait for the button. */
+    for (int tries = 0; tries < 500 && !d->done && !GetDlgItem(dialog, d->act == Act::PressButton ? IDCANCEL : IDOK);
+         tries++)
+        Sleep(10);
+    Sleep(200);
+    switch (d->act) {
+    case Act::TypeAndOk: {
+        if (d->filter) {
+            HWND types = GetDlgItem(dialog, cmb1);
+            SendMessageA(types, CB_SETCURSEL, (WPARAM)(d->filter - 1), 0);
+            /* Windows acts on the change, Wine on the end of the selection. */
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), (LPARAM)types);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), (LPARAM)types);
+            if (d->shot) {
+                SendMessageA(types, CB_SHOWDROPDOWN, TRUE, 0);
+                Pose(d->shot);
+                SendMessageA(types, CB_SHOWDROPDOWN, FALSE, 0);
+            }
+        }
+        SetWindowTextA(FileNameControl(dialog), d->typed);
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+        break;
+    }
+    case Act::Cancel:
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDCANCEL));
+        break;
+    case Act::PressOk:
+        GetDlgItemTextA(dialog, 0xFFFF, d->text, sizeof d->text);
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDOK));
+        break;
+    case Act::PressButton:
+        for (int tries = 0; tries < 500 && GetDlgItemTextA(dialog, 10, d->text, sizeof d->text) == 0; tries++)
+            Sleep(10);
+        Pose(d->shot);
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDCANCEL));
+        break;
+    }
+    return 0;
+}
+
+void Start(Driver &d)
+{
+    d.thread = GetCurrentThreadId();
+    d.handle = CreateThread(nullptr, 0, Drive, &d, 0, nullptr);
+    ASSERT_NE(nullptr, d.handle);
+}
+
+void Finish(Driver &d)
+{
+    InterlockedExchange(&d.done, 1);
+    WaitForSingleObject(d.handle, INFINITE);
+    CloseHandle(d.handle);
+}
+
+class RealDialogTest : public DialogTest {
+protected:
+    std::string folder;
+
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        FmUi = FmUiDefaults;
+        ASSERT_EQ(1, StandIn_UseRealWindows(1));
+        frameWindow = StandIn_FrameWindow();
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        folder = std::string(temp) + "fmdialogs";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        DeleteFileA((folder + "\\LETTER.TXT").c_str());
+        DeleteFileA((folder + "\\NOTES.DOC").c_str());
+    }
+
+    void TearDown() override
+    {
+        StandIn_UseRealWindows(0);
+        DialogTest::TearDown();
+    }
+};
+
+TEST_F(RealDialogTest, SaveAsTakesItsTypeFromThePickedFilter)
+{
+    const uint16_t doc = Type("DOC", "Word Documents");
+    const uint16_t txt = Type("TXT", "Text Files");
+    List({doc, txt});
+    FmCopyText(ctx->directory, folder.c_str());
+    FmCopyText(ctx->fileName, "NOTES.DOC");
+
+    Driver d;
+    d.caption = "Save the letter";
+    d.act = Act::TypeAndOk;
+    d.typed = "LETTER";
+    d.filter = 3; /* Text Files */
+    d.shot = "save-as";
+    Start(d);
+    uint16_t code = DoFileDialog(ctx, "Save the letter", 1);
+    Finish(d);
+
+    ASSERT_NE(nullptr, d.found) << "no Save As dialog appeared";
+    EXPECT_EQ(FMERR_OK, code);
+    EXPECT_STREQ(folder.c_str(), ctx->directory);
+    EXPECT_STRCASEEQ("LETTER.TXT", ctx->fileName); /* the picked filter's extension */
+    EXPECT_EQ(txt, ctx->typeId);
+    EXPECT_STREQ("TXT", ctx->extension);
+    /* The frame is the client's modal window: brought back, nobody told. */
+    EXPECT_EQ(0, Received(40, 1, 0));
+}
+
+TEST_F(RealDialogTest, AnOpenDialogCancelledLeavesTheContext)
+{
+    FmCopyText(ctx->directory, folder.c_str());
+    FmCopyText(ctx->fileName, "A.TXT");
+    Driver d;
+    d.caption = "Open a file";
+    d.act = Act::Cancel;
+    Start(d);
+    uint16_t code = DoFileDialog(ctx, "Open a file", 0);
+    Finish(d);
+    ASSERT_NE(nullptr, d.found) << "no Open dialog appeared";
+    EXPECT_EQ(FMERR_CANCELLED, code);
+    EXPECT_STREQ("A.TXT", ctx->fileName);
+    EXPECT_STREQ(folder.c_str(), ctx->directory);
+}
+
+TEST_F(RealDialogTest, WithoutAPrinterThePrintDialogWarnsAndFails)
+{
+    Driver d;
+    d.act = Act::PressOk; /* the dialog's own "install a printer" warning */
+    Start(d);
+    uint16_t code = DoPrintDialog(ctx, PRINT_DIALOG, "Report");
+    Finish(d);
+    ASSERT_NE(nullptr, d.found) << "no warning appeared";
+    EXPECT_NE(nullptr, strstr(d.text, "install a printer")) << d.text;
+    /* Windows reports PDERR_NODEVICES; Wine 8.0 reports nothing, which the
+     * tool can only take for a cancel. */
+    DWORD error = CommDlgExtendedError();
+    EXPECT_EQ(error == PDERR_NODEVICES ? FMERR_NO_PRINTER_DRIVERS : FMERR_CANCELLED, code) << "error " << error;
+    EXPECT_TRUE(error == PDERR_NODEVICES || error == 0) << error;
+    EXPECT_EQ(0u, ctx->printerDC);
+}
+
+TEST_F(RealDialogTest, ThePrintBoxShowsItsStatusAndItsButtonEndsIt)
+{
+    FmCopyText(ctx->statusText, "Printing page 3 of 9");
+    EXPECT_EQ(FMERR_OK, DoPrintDialog(ctx, PRINT_BOX_OPEN, nullptr));
+    ASSERT_NE(nullptr, printBox) << "CreateDialogParamA: " << GetLastError();
+    EXPECT_TRUE(IsWindow(printBox));
+    EXPECT_FALSE(IsWindowEnabled(frameWindow));
+    EXPECT_EQ(FmLow16(FmAddr(printBox)), Msg(40, {}));
+
+    Driver d;
+    d.caption = "Printing";
+    d.act = Act::PressButton;
+    d.shot = "print-box";
+    Start(d);
+    EXPECT_TRUE(StandIn_PressPrintBox()); /* the client's loop until the box is gone */
+    Finish(d);
+
+    EXPECT_STREQ("Printing page 3 of 9", d.text);
+    EXPECT_EQ(nullptr, printBox);
+    EXPECT_TRUE(IsWindowEnabled(frameWindow));
+    EXPECT_EQ(1, Received(40, 1, 1));
+    EXPECT_EQ(1, Received(40, 1, 0));
+    Strings events = Lines("send: kind 11 ");
+    ASSERT_EQ(2u, events.size());
+    EXPECT_EQ(0u, events[1].rfind("target 8 msg 11 args 7 ", 0)) << events[1]; /* event 10 */
+    EXPECT_EQ(Strings{"kind 1 target 8 msg 42"}, Lines("post: "));
+    EXPECT_EQ(0, StandIn_Pump()); /* the loop delivered it */
+}
+
+} // namespace
+
+#endif /* _WIN32 */
