@@ -37,6 +37,11 @@ struct BlockHeader {
 static_assert(sizeof(BlockHeader) == 16, "BlockHeader keeps the blocks aligned");
 
 enum : uint32_t { BLOCK_MAGIC = 0x4B4C4246 };
+/* The client is a 32-bit process: 2 GiB of address space shared with its
+ * code, its DLLs and its other blocks. Its heap never gives one block of
+ * 1 GiB or more, so neither does the stand-in's (natively it could, and a
+ * size the client chose would then cost seconds to clear). */
+constexpr uint32_t BLOCK_LIMIT = 0x40000000u;
 enum : unsigned char { FREED_FILL = 0xDD };
 /* How much of a freed block is overwritten: every block the tool keeps
  * whole; of a huge one (a file read whole, a size the client chose) only
@@ -90,7 +95,7 @@ bool AllocationFails(const char *tag, uint32_t size)
         failedTag = TagText(tag);
         return true;
     }
-    return (size_t)size > SIZE_MAX - sizeof(BlockHeader);
+    return size >= BLOCK_LIMIT;
 }
 
 [[noreturn]] void BadBlock(const char *operation, const char *tag, const void *block)
