@@ -99,6 +99,9 @@ uint32_t STANDINAPI StandIn_AllocationCount(void);
 void STANDINAPI StandIn_FailNthAllocation(uint32_t nth);
 /* Fail every allocation with this tag; null turns it off. */
 void STANDINAPI StandIn_FailTag(const char *tag);
+/* The tag of the last allocation that failed on purpose since the start or
+ * the last reset; "" when none did. */
+const char *STANDINAPI StandIn_FailedTag(void);
 
 /* The client's directory (default C:\VANTREL, made when missing). */
 void STANDINAPI StandIn_SetAppDir(const char *path);

@@ -106,6 +106,18 @@ TEST_F(StandIn, TheNthAllocationFailsOnceAndIsCounted)
     Mem_Free("x", third);
 }
 
+/* As in the client's 32-bit process, no block of 1 GiB or more. */
+TEST_F(StandIn, NoBlockOfAGibibyteOrMore)
+{
+    for (uint32_t size : {0x40000000u, 0x80000000u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(nullptr, Mem_Alloc("tst007", size, 0)) << size;
+        void *block = Mem_Alloc("tst007", 8, 0);
+        EXPECT_EQ(nullptr, Mem_Realloc("tst007", block, size, 0)) << size;
+        Mem_Free("x", block);
+    }
+    EXPECT_EQ(0u, StandIn_LiveBlocksByTag("tst007"));
+}
+
 TEST_F(StandIn, AFailedTagFailsEveryAllocationWithIt)
 {
     StandIn_FailTag("tst005");

@@ -1,19 +1,31 @@
 /*
  * main.cpp: fmclient, the form-script runner of the stand-in client.
  *
- *   fmclient [--drive L=DIR]... [--appdir PATH] [--interactive] SCRIPT|-
+ *   fmclient [--drive L=DIR]... [--appdir PATH] [--interactive] [--fail-alloc N] SCRIPT|-
  *
  * Loads the tool (FILEMGR.DLL on Windows; linked in natively), calls
  * FileManagerStartup with the stand-in's records, plays the script, calls
  * FileManagerShutdown and prints the transcript on standard output, line by
  * line in the order things happen. Exit 0 when the script ran to its end;
  * 2 with "FILE:LINE: message" on standard error for a script error.
+ *
+ * --fail-alloc N makes the Nth allocation of the run fail (1 = the first,
+ * startup's included). At the end of the script the client then ends its
+ * session as it would after a failure: it turns the deferred close off
+ * (message 41) and ends, with the notification, every stream the script
+ * named (atom streams, numbers given to atoms and messages, streams it
+ * handed out); ending a stream without a context does nothing. One last
+ * line follows the heap line: "allocations: M", the number of allocations
+ * asked for, so the Nth one failed when N <= M, and then " failed: TAG"
+ * with the failed allocation's tag.
  */
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -179,6 +191,9 @@ void QueueAnswer(const ScriptLine &line)
     StandIn_QueueDialogAnswer(dialog, &a);
 }
 
+/* Every number the script gave as a stream or could have meant as one. */
+std::set<uint32_t> namedStreams;
+
 /* Storage for message arguments: texts and buffers live to the end of the
  * script, since the tool may keep an address it was given. An atom's data
  * is the client's for the length of the atom only (the tool copies what it
@@ -189,6 +204,12 @@ std::deque<std::vector<char>> argStorage;
 void RunAtom(const ScriptLine &line)
 {
     const char *data = line.hasOperand ? line.operand.c_str() : nullptr;
+    namedStreams.insert(line.stream);
+    /* The first four bytes of the data, most significant first. */
+    uint32_t number = 0;
+    for (size_t i = 0; i < line.operand.size() && i < 4; i++)
+        number = number << 8 | (uint8_t)line.operand[i];
+    namedStreams.insert(number);
     uint32_t status = 0;
     FMVALUE value = StandIn_RunAtom(line.number, line.stream, data, (uint32_t)line.operand.size(),
                                    line.defaultResult, &status);
@@ -204,6 +225,7 @@ void RunMsg(const ScriptLine &line)
     for (const ScriptArg &a : line.args) {
         if (a.kind == ArgKind::Number) {
             args.push_back((FMVALUE)a.number);
+            namedStreams.insert(a.number);
             continue;
         }
         size_t size = a.kind == ArgKind::Buffer ? 260 : a.bytes.size() + 1;
@@ -215,6 +237,7 @@ void RunMsg(const ScriptLine &line)
     }
     uint32_t status = 0;
     FMVALUE result = StandIn_SendToolMessage(line.number, args.empty() ? nullptr : args.data(), args.size(), &status);
+    namedStreams.insert(FmU32(result));
     std::string text = "msg " + std::to_string(line.number) + ": result " + ShowValue(result, line.showText) +
                        " status " + std::to_string(status);
     for (const char *b : buffers) {
@@ -224,9 +247,21 @@ void RunMsg(const ScriptLine &line)
     PrintLine(nullptr, text.c_str());
 }
 
+/* The end of the client's session: no close deferred, every stream the
+ * script named ended. */
+void EndNamedStreams()
+{
+    uint32_t status = 0;
+    FMVALUE off = 0;
+    StandIn_SendToolMessage(41, &off, 1, &status);
+    for (uint32_t stream : namedStreams)
+        StandIn_Notify(1, stream, &status);
+    StandIn_Pump();
+}
+
 int Usage()
 {
-    fprintf(stderr, "usage: fmclient [--drive L=DIR]... [--appdir PATH] [--interactive] SCRIPT|-\n");
+    fprintf(stderr, "usage: fmclient [--drive L=DIR]... [--appdir PATH] [--interactive] [--fail-alloc N] SCRIPT|-\n");
     return 2;
 }
 
@@ -237,10 +272,17 @@ int main(int argc, char **argv)
     std::string scriptName;
     bool interactive = false;
     std::string appDir;
+    uint32_t failAlloc = 0;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--interactive") {
             interactive = true;
+        } else if (a == "--fail-alloc" && i + 1 < argc) {
+            char *end = nullptr;
+            unsigned long n = strtoul(argv[++i], &end, 10);
+            if (*end != '\0' || n == 0 || n > UINT32_MAX)
+                return Usage();
+            failAlloc = (uint32_t)n;
         } else if (a == "--drive" && i + 1 < argc) {
             std::string mapping = argv[++i];
             if (mapping.size() < 3 || mapping[1] != '=' || !isalpha((unsigned char)mapping[0]))
@@ -294,6 +336,7 @@ int main(int argc, char **argv)
     else if (!StandIn_UseRealWindows(1))
         fprintf(stderr, "fmclient: no frame window; dialogs may not show\n");
 #endif
+    StandIn_FailNthAllocation(failAlloc);
 
     int32_t started = tool.startup(0, (FMVALUE)StandIn_FrameWindow(), 0, 0, 0, FmAddr(StandIn_ClientWindows()),
                                    FmAddr(StandIn_ClientModule()), 0);
@@ -324,6 +367,7 @@ int main(int argc, char **argv)
             RunMsg(line);
             break;
         case LineKind::Notify: {
+            namedStreams.insert(line.stream);
             uint32_t status = 0;
             StandIn_Notify(line.number, line.stream, &status);
             break;
@@ -341,6 +385,8 @@ int main(int argc, char **argv)
         }
     }
 
+    if (failAlloc != 0)
+        EndNamedStreams();
     tool.shutdown(0);
     char tags[512];
     StandIn_LiveTags(tags, sizeof tags);
@@ -349,6 +395,13 @@ int main(int argc, char **argv)
         printf("heap: 0 blocks live\n");
     else
         printf("heap: %u blocks live (%s)\n", live, tags);
+    if (failAlloc != 0) {
+        const char *failed = StandIn_FailedTag();
+        if (failed[0] != '\0')
+            printf("allocations: %u failed: %s\n", StandIn_AllocationCount(), failed);
+        else
+            printf("allocations: %u\n", StandIn_AllocationCount());
+    }
     fflush(stdout);
     return rc;
 }

@@ -37,6 +37,11 @@ struct BlockHeader {
 static_assert(sizeof(BlockHeader) == 16, "BlockHeader keeps the blocks aligned");
 
 enum : uint32_t { BLOCK_MAGIC = 0x4B4C4246 };
+/* The client is a 32-bit process: 2 GiB of address space shared with its
+ * code, its DLLs and its other blocks. Its heap never gives one block of
+ * 1 GiB or more, so neither does the stand-in's (natively it could, and a
+ * size the client chose would then cost seconds to clear). */
+constexpr uint32_t BLOCK_LIMIT = 0x40000000u;
 enum : unsigned char { FREED_FILL = 0xDD };
 /* How much of a freed block is overwritten: records and texts whole, only
  * the start of a large buffer (a file read whole), whose bytes would
@@ -54,6 +59,7 @@ uint32_t allocationCount;
 uint32_t failCountdown;    /* 0: off; else the allocation that fails, counted down */
 bool failTagSet;
 std::string failTag;
+std::string failedTag;     /* of the last allocation failed on purpose */
 
 const char *TagText(const char *tag)
 {
@@ -84,11 +90,11 @@ void *BlockOf(BlockHeader *header)
 bool AllocationFails(const char *tag, uint32_t size)
 {
     allocationCount++;
-    if (failCountdown != 0 && --failCountdown == 0)
+    if ((failCountdown != 0 && --failCountdown == 0) || (failTagSet && failTag == TagText(tag))) {
+        failedTag = TagText(tag);
         return true;
-    if (failTagSet && failTag == TagText(tag))
-        return true;
-    return (size_t)size > SIZE_MAX - sizeof(BlockHeader);
+    }
+    return size >= BLOCK_LIMIT;
 }
 
 [[noreturn]] void BadBlock(const char *operation, const char *tag, const void *block)
@@ -210,8 +216,14 @@ void STANDINAPI StandIn_FailTag(const char *tag)
     failTag = tag ? tag : "";
 }
 
+const char *STANDINAPI StandIn_FailedTag(void)
+{
+    return failedTag.c_str();
+}
+
 void ResetHeapSettings(void)
 {
+    failedTag.clear();
     failCountdown = 0;
     failTagSet = false;
     failTag.clear();
