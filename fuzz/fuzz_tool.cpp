@@ -257,8 +257,8 @@ void EndStreams()
         StandIn_Pump();
     StandIn_Pump();
     for (int i = 0; i < CONTEXT_SLOTS; i++) {
-        StreamContext *ctx = ContextTable.slotContext[i];
-        if (ContextTable.slotStream[i] == 0 || !ctx)
+        StreamContext *ctx = ContextSlotContext(i);
+        if (ContextSlotStream(i) == 0 || !ctx)
             continue;
         if (ctx->fileHandle != 0)
             _lclose((HFILE)ctx->fileHandle);
@@ -271,13 +271,13 @@ void EndStreams()
     uint32_t status = 0;
     StandIn_SendToolMessage(41, &off, 1, &status);
     for (int i = 0; i < CONTEXT_SLOTS; i++) {
-        if (ContextTable.slotStream[i] != 0)
-            StandIn_Notify(1, ContextTable.slotStream[i], &status);
+        if (ContextSlotStream(i) != 0)
+            StandIn_Notify(1, ContextSlotStream(i), &status);
     }
     StandIn_Pump();
     for (int i = 0; i < CONTEXT_SLOTS; i++) {
-        if (ContextTable.slotStream[i] != 0) {
-            fprintf(stderr, "stream %u still has a context after its end\n", ContextTable.slotStream[i]);
+        if (ContextSlotStream(i) != 0) {
+            fprintf(stderr, "stream %u still has a context after its end\n", ContextSlotStream(i));
             abort();
         }
     }
@@ -325,9 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     /* The next input meets a tool as freshly loaded: shutdown keeps the
      * type id counter, a new load starts it at 0. */
     ResetTypeRegistryForTest();
-    memset(&ContextTable, 0, sizeof ContextTable);
-    deferredCloseMode = 0;
-    deferredCloseStream = 0;
+    ResetContextTable();
     storage.clear();
     StandIn_Reset();
     return 0;

@@ -81,8 +81,8 @@ public:
     void CloseFiles()
     {
         for (int i = 0; i < CONTEXT_SLOTS; i++)
-            if (ContextTable.slotStream[i] != 0 && ContextTable.slotContext[i]->fileHandle != 0)
-                FileOperation(ContextTable.slotContext[i], FILEOP_CLOSE, 0, 0);
+            if (ContextSlotStream(i) != 0 && ContextSlotContext(i)->fileHandle != 0)
+                FileOperation(ContextSlotContext(i), FILEOP_CLOSE, 0, 0);
     }
 
     void TearDown() override
@@ -95,11 +95,11 @@ public:
     void Prepare()
     {
         CloseFiles();
-        deferredCloseMode = 0;
-        deferredCloseStream = 0;
+        SetDeferredClose(0);
         for (int i = 0; i < CONTEXT_SLOTS; i++)
-            if (ContextTable.slotStream[i] != 0)
-                CloseContextSilently(ContextTable.slotStream[i]);
+            if (ContextSlotStream(i) != 0)
+                CloseContextSilently(ContextSlotStream(i));
+        ResetContextTable(); /* and the recorded stream */
         ResetTypeRegistryForTest();
         std::error_code error;
         for (const char *name : {"MSG.TXT", "MSG2.TXT"})
@@ -147,7 +147,7 @@ public:
                 w += " " + std::to_string(id);
             w += "; ";
         }
-        w += "defer " + std::to_string(deferredCloseMode) + "/" + std::to_string(deferredCloseStream) + " types";
+        w += "defer " + std::to_string(DeferredCloseMode()) + "/" + std::to_string(DeferredCloseStream()) + " types";
         for (uint16_t id = 1; id <= 5; id++)
             if (const FileTypeEntry *r = FindTypeById(id))
                 w += " " + std::to_string(id) + (r->extension[0] ? r->extension : r->description);
@@ -216,7 +216,7 @@ struct Row {
 TEST_F(MessageTable, EveryMessageWithTooFewExactAndExtraArguments)
 {
     const uint32_t S = STREAM;
-    auto mode = [](FMVALUE m) { return [m](MessageTable &) { deferredCloseMode = m; }; };
+    auto mode = [](FMVALUE m) { return [m](MessageTable &) { SetDeferredClose(m); }; };
     auto code = [](uint16_t c) { return [c](MessageTable &t) { t.ctx->resultCode = c; }; };
     auto answer = [](int dialog, const char *name) {
         return [dialog, name](MessageTable &t) {
@@ -255,7 +255,7 @@ TEST_F(MessageTable, EveryMessageWithTooFewExactAndExtraArguments)
         {"box", 40, [](MessageTable &) { return Args{}; }, "0", {}},
         {"defer on", 41, [](MessageTable &) { return Args{1}; }, "0", {}},
         {"end deferral", 42, [](MessageTable &) { return Args{}; }, "0", {},
-         [](MessageTable &) { deferredCloseMode = 1, deferredCloseStream = OTHER; }},
+         [](MessageTable &) { SetDeferredClose(1), CloseOrRecord(OTHER); }},
         /* Messages on a stream. */
         {"close", 1, [&](MessageTable &) { return Args{S, 7, 0}; }, "0", {}},
         {"close deferred: its own stream", 1, [&](MessageTable &) { return Args{S, 7, 0}; }, "0", {}, mode(1)},

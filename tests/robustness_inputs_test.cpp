@@ -91,12 +91,12 @@ protected:
     /* Back to one open stream, no forwarding, no deferred close. */
     void Fresh()
     {
-        deferredCloseMode = 0;
-        deferredCloseStream = 0;
+        SetDeferredClose(0);
         for (int i = 0; i < CONTEXT_SLOTS; i++) {
-            if (ContextTable.slotStream[i] != 0)
-                CloseContextSilently(ContextTable.slotStream[i]);
+            if (ContextSlotStream(i) != 0)
+                CloseContextSilently(ContextSlotStream(i));
         }
+        ResetContextTable(); /* and the recorded stream */
         Open(STREAM);
         Clear();
         StandIn_ClearRecords();
@@ -105,8 +105,8 @@ protected:
     void CheckContexts()
     {
         for (int i = 0; i < CONTEXT_SLOTS; i++) {
-            if (ContextTable.slotStream[i] != 0)
-                ExpectTextsTerminated(*ContextTable.slotContext[i]);
+            if (ContextSlotStream(i) != 0)
+                ExpectTextsTerminated(*ContextSlotContext(i));
         }
     }
 };
