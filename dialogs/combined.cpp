@@ -24,6 +24,21 @@ bool Chosen(StreamContext *temp, uint16_t result)
     return false;
 }
 
+/* A short-lived context in `directory` whose type list holds the
+ * registry's types that typeMask and typeMatch select; null when none could
+ * be made. */
+StreamContext *NewSelectingContext(const char *directory, uint32_t typeMatch, int32_t typeMask)
+{
+    StreamContext *temp = NewContext();
+    if (!temp)
+        return nullptr;
+    temp->typeMatch = typeMatch;
+    temp->typeMask = typeMask;
+    FmCopyText(temp->directory, directory);
+    ApplyTypeMask(temp, 0);
+    return temp;
+}
+
 } // namespace
 
 FMVALUE OpenFileToBuffer(const char *directory, char *output, const char *title, uint32_t typeMatch,
@@ -31,13 +46,9 @@ FMVALUE OpenFileToBuffer(const char *directory, char *output, const char *title,
 {
     if (!output)
         return 0;
-    StreamContext *temp = NewContext();
+    StreamContext *temp = NewSelectingContext(directory, typeMatch, typeMask);
     if (!temp)
         return 0;
-    temp->typeMatch = typeMatch;
-    temp->typeMask = typeMask;
-    FmCopyText(temp->directory, directory);
-    ApplyTypeMask(temp, 0);
     FMVALUE result = 0;
     if (Chosen(temp, DoFileDialog(temp, title, 0)))
         result = GetContextItem(temp, LONG_PATH_ITEM, output);
@@ -50,14 +61,10 @@ FMVALUE SaveAndCreateFile(const char *directory, char *path, const char *title, 
 {
     if (!path)
         return 0;
-    StreamContext *temp = NewContext();
+    StreamContext *temp = NewSelectingContext(directory, typeMatch, typeMask);
     if (!temp)
         return 0;
-    temp->typeMatch = typeMatch;
-    temp->typeMask = typeMask;
-    FmCopyText(temp->directory, directory);
     SplitFileName(path, temp->fileName);
-    ApplyTypeMask(temp, 0);
     temp->createSize = createSize;
     FMVALUE result = 0;
     if (Chosen(temp, DoFileDialog(temp, title, 1)) &&
