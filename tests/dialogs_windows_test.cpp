@@ -7,9 +7,12 @@
  * dialog's own modal loop or in the client's message loop.
  *
  * With FM_SHOTS set to a folder, the driver also drops the Save As
- * dialog's filter list open and waits, at that moment and at the print-
- * status box, for scripts/screenshots to take its picture: it writes
- * NAME.ready in the folder and goes on when NAME.done appears.
+ * dialog's filter list open and, at that moment and at the print-status
+ * box, takes a picture of what the test's thread shows: NAME.bmp in the
+ * folder, for scripts/screenshots. The picture is put together from the
+ * windows' own surfaces, which is what Windows would show; Wine without a
+ * window manager does not always copy an owned window's surface to the X
+ * screen, so a picture of the X screen would show it black.
  */
 #include "support/dialogs_fixture.h"
 
@@ -57,22 +60,99 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM param)
     return FALSE;
 }
 
-/* Waits for FM_SHOTS\NAME.done after writing NAME.ready; nothing without
- * FM_SHOTS. */
-void Pose(const char *name)
+struct Windows {
+    HWND list[64];
+    int count;
+};
+
+BOOL CALLBACK CollectVisible(HWND window, LPARAM param)
+{
+    Windows *w = reinterpret_cast<Windows *>(param);
+    if (IsWindowVisible(window) && w->count < (int)(sizeof w->list / sizeof w->list[0]))
+        w->list[w->count++] = window;
+    return TRUE;
+}
+
+/* Writes a 32-bit top-down DIB as a .bmp file. */
+bool WriteBitmap(const std::string &path, const void *bits, LONG width, LONG height)
+{
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = -height;
+    info.biPlanes = 1;
+    info.biBitCount = 32;
+    info.biCompression = BI_RGB;
+    const DWORD size = (DWORD)(width * height * 4);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42; /* "BM" */
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + size;
+    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok = WriteFile(out, &file, sizeof file, &written, nullptr) &&
+              WriteFile(out, &info, sizeof info, &written, nullptr) &&
+              WriteFile(out, bits, size, &written, nullptr) && written == size;
+    CloseHandle(out);
+    return ok;
+}
+
+/* With FM_SHOTS set, saves FM_SHOTS\NAME.bmp: the visible windows of the
+ * thread, bottom first, around every window but the client's frame, with a
+ * margin of the frame behind them. Nothing without FM_SHOTS. */
+void Pose(DWORD thread, const char *name)
 {
     const char *folder = getenv("FM_SHOTS");
     if (!folder || !name)
         return;
-    std::string base = std::string(folder) + "\\" + name;
-    HANDLE ready = CreateFileA((base + ".ready").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (ready != INVALID_HANDLE_VALUE)
-        CloseHandle(ready);
-    for (int tries = 0; tries < 600; tries++) {
-        if (GetFileAttributesA((base + ".done").c_str()) != INVALID_FILE_ATTRIBUTES)
-            return;
-        Sleep(100);
+    Sleep(1000); /* let the windows finish drawing */
+    Windows w{};
+    EnumThreadWindows(thread, CollectVisible, (LPARAM)&w);
+    HWND frame = StandIn_FrameWindow();
+    RECT all{}, shown{};
+    for (int i = 0; i < w.count; i++) {
+        RECT r;
+        GetWindowRect(w.list[i], &r);
+        UnionRect(&all, &all, &r);
+        if (w.list[i] != frame)
+            UnionRect(&shown, &shown, &r);
     }
+    InflateRect(&shown, 16, 16);
+    IntersectRect(&shown, &shown, &all);
+    const LONG width = shown.right - shown.left, height = shown.bottom - shown.top;
+    if (width <= 0 || height <= 0)
+        return;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HDC canvas = CreateCompatibleDC(nullptr);
+    HBITMAP picture = CreateDIBSection(canvas, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!picture) {
+        DeleteDC(canvas);
+        return;
+    }
+    HGDIOBJ old = SelectObject(canvas, picture);
+    /* EnumThreadWindows gives the topmost window first. */
+    for (int i = w.count - 1; i >= 0; i--) {
+        RECT r;
+        GetWindowRect(w.list[i], &r);
+        HDC dc = GetWindowDC(w.list[i]);
+        BitBlt(canvas, r.left - shown.left, r.top - shown.top, r.right - r.left, r.bottom - r.top, dc, 0, 0,
+               SRCCOPY);
+        ReleaseDC(w.list[i], dc);
+    }
+    GdiFlush();
+    WriteBitmap(std::string(folder) + "\\" + name + ".bmp", bits, width, height);
+    SelectObject(canvas, old);
+    DeleteObject(picture);
+    DeleteDC(canvas);
 }
 
 /* The control that takes the file name: the combo box of the newer
@@ -111,7 +191,7 @@ DWORD WINAPI Drive(LPVOID param)
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), (LPARAM)types);
             if (d->shot) {
                 SendMessageA(types, CB_SHOWDROPDOWN, TRUE, 0);
-                Pose(d->shot);
+                Pose(d->thread, d->shot);
                 SendMessageA(types, CB_SHOWDROPDOWN, FALSE, 0);
             }
         }
@@ -129,7 +209,7 @@ DWORD WINAPI Drive(LPVOID param)
     case Act::PressButton:
         for (int tries = 0; tries < 500 && GetDlgItemTextA(dialog, 10, d->text, sizeof d->text) == 0; tries++)
             Sleep(10);
-        Pose(d->shot);
+        Pose(d->thread, d->shot);
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(dialog, IDCANCEL));
         break;
     }
