@@ -119,9 +119,9 @@ public:
         ctx->typeId = 2;
         ctx->groupId = 3;
         FmCopyText(ctx->extension, "LOG");
-        FmCopyText(ctx->directory, root.c_str());
+        FmCopyText(ctx->directory, Dir().c_str());
         FmCopyText(ctx->fileName, "MSG.TXT");
-        dir = root;
+        dir = Dir();
         memset(buffer, 0, sizeof buffer);
         FmCopyText(buffer, Path("A.TXT").c_str());
         Clear();
