@@ -16,6 +16,7 @@
  * no message reads past the caller's array.
  */
 #include "dispatch/dispatch.h"
+#include "dispatch/operands.h"
 
 #include <array>
 #include <type_traits>
@@ -42,10 +43,10 @@ struct MsgCall {
 
 typedef FMVALUE (*MsgOp)(MsgCall &call);
 
-/* Operands: each reads one parameter of a subsystem function from a call. */
-struct Context {
-    static StreamContext *Get(const MsgCall &c) { return c.ctx; }
-};
+/* Operands: each reads one parameter of a subsystem function from a call
+ * (with Context, GroupId, ItemBuffer and Value<V> of dispatch/operands.h). */
+using namespace door;
+
 struct Message {
     static FMVALUE Get(const MsgCall &c) { return c.message; }
 };
@@ -87,20 +88,10 @@ struct Buffer {
 struct Flag1 {
     static bool Get(const MsgCall &c) { return FmLow16(c.Arg(1)) != 0; }
 };
-template <int V>
-struct Value {
-    static int Get(const MsgCall &) { return V; }
-};
 /* A type id: the low 16 bits of argument 1 when it was passed, else the
  * context's typeId. */
 struct TypeIdOrOwn {
     static uint16_t Get(const MsgCall &c) { return c.count > 1 ? FmLow16(c.Arg(1)) : c.ctx->typeId; }
-};
-struct GroupId {
-    static uint16_t Get(const MsgCall &c) { return c.ctx->groupId; }
-};
-struct ItemBuffer {
-    static char *Get(const MsgCall &c) { return c.ctx->itemBuffer; }
 };
 
 /* Calls F with the operands; Do answers 0, Answer F's result. */

@@ -5,7 +5,7 @@
  * it was when the dialog is cancelled or fails.
  */
 #include "support/dialogs_fixture.h"
-#include "support/temp_folder.h"
+#include "support/host_folder.h"
 
 #include <string>
 #include <vector>
@@ -115,7 +115,7 @@ TEST_F(DialogMessageTest, SaveOnAPath)
 
 TEST_F(DialogMessageTest, SaveAndCreate)
 {
-    TempFolder folder;
+    HostFolder folder;
     folder.Make();
     const std::string start = folder.Path("START");
     const struct {

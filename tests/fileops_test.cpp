@@ -2,94 +2,17 @@
  * fileops_test.cpp: the operations on a stream's file through atoms 21 to
  * 29, 37, 39 and 42 and messages 21 to 29 and 39, and the formatted text
  * writer, on real files in a fresh folder. The same cases run natively and
- * on the Windows build under Wine; the cases that need the native layer's
- * test faults are native only.
+ * on the Windows build under Wine; the cases that only the native layer
+ * can show are in fileops_native_test.cpp.
  */
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "fileops/fileops.h"
-#include "support/stream_fixture.h"
-#include "support/temp_folder.h"
+#include "support/fileops_fixture.h"
 
 namespace {
-
-using Bytes = std::string;
-
-class FileOpsTest : public StreamTest {
-protected:
-    TempFolder folder;
-
-    void SetUp() override
-    {
-        StreamTest::SetUp();
-        folder.Make();
-        FmCopyText(ctx->directory, folder.root.c_str());
-        StandIn_SetClock("12/24/99", "23:59:58");
-    }
-
-    void TearDown() override
-    {
-#ifndef _WIN32
-        for (int f = 0; f < PLATFORM_FAULT_KINDS; f++)
-            PlatformInjectFault((PlatformFault)f, 0);
-#endif
-        if (ctx && ctx->fileHandle != 0)
-            _lclose((HFILE)ctx->fileHandle);
-        folder.Remove();
-        StreamTest::TearDown();
-    }
-
-    void Use(const std::string &name) { FmCopyText(ctx->fileName, name.c_str()); }
-    void Set(FMVALUE item, FMVALUE value) { SetContextItem(ctx, item, value, 0); }
-
-    /* An operation through its atom; answers the resultCode it left. */
-    uint16_t Op(FMVALUE code)
-    {
-        EXPECT_EQ(Atom(STREAM, code).status, ATOM_DONE);
-        return ctx->resultCode;
-    }
-    uint16_t Op(FMVALUE code, uint32_t number)
-    {
-        EXPECT_EQ(AtomNumber(STREAM, code, number).status, ATOM_DONE);
-        return ctx->resultCode;
-    }
-    uint16_t OpName(uint16_t code, const std::string &name)
-    {
-        EXPECT_EQ(AtomText(STREAM, code, name.c_str()).status, ATOM_DONE);
-        return ctx->resultCode;
-    }
-    uint16_t Append(const Bytes &bytes)
-    {
-        EXPECT_EQ(AtomBytes(STREAM, FILEOP_APPEND, bytes.data(), (uint32_t)bytes.size()).status, ATOM_DONE);
-        return ctx->resultCode;
-    }
-
-    /* Makes a file with these contents and opens it in a mode. */
-    void OpenWith(const std::string &name, const Bytes &contents, uint32_t mode)
-    {
-        folder.Put(name, contents);
-        Use(name);
-        ASSERT_EQ(Op(FILEOP_OPEN, mode), FMERR_OK);
-    }
-
-    /* The data of every read-all message received, in order. */
-    std::vector<Bytes> Received() const
-    {
-        std::vector<Bytes> out;
-        for (int i = 0; i < StandIn_RecordCount(); i++) {
-            const StandInRecord *r = StandIn_Record(i);
-            if (r->kind == HOST_KIND_TOOLMSG && r->target == 4 && r->message == 1) {
-                EXPECT_EQ(r->argc, 5);
-                EXPECT_EQ(r->args[0], STREAM);
-                EXPECT_EQ(r->args[3], 14u);
-                out.push_back(Bytes(r->text, r->args[2]));
-            }
-        }
-        return out;
-    }
-};
 
 /* ---- the text writer --------------------------------------------------- */
 
@@ -101,14 +24,6 @@ struct WriterCase {
     std::vector<Bytes> appends;
     Bytes file; /* after the close */
 };
-
-Bytes Repeat(const Bytes &piece, int n)
-{
-    Bytes out;
-    for (int i = 0; i < n; i++)
-        out += piece;
-    return out;
-}
 
 const Bytes X300(300, 'x');
 const Bytes Words600 = "word" + Repeat(" word", 119) + "\r"; /* 600 bytes */
@@ -332,18 +247,6 @@ TEST_F(FileOpsTest, ErrorsMapToResultCodes)
 /* A read-only file cannot be opened for writing, replaced or deleted.
  * Natively only: Wine running as the superuser writes through the
  * read-only attribute. */
-#ifndef _WIN32
-TEST_F(FileOpsTest, ReadOnlyFileIsAccessDenied)
-{
-    folder.Put("RO.TXT", "keep");
-    ASSERT_TRUE(SetFileAttributesA(folder.Path("RO.TXT").c_str(), FILE_ATTRIBUTE_READONLY));
-    Use("RO.TXT");
-    EXPECT_EQ(Op(FILEOP_OPEN, 1), FMERR_ACCESS_DENIED);
-    EXPECT_EQ(Op(FILEOP_CREATE), FMERR_ACCESS_DENIED);
-    EXPECT_EQ(Op(FILEOP_DELETE), FMERR_ACCESS_DENIED);
-    EXPECT_EQ(folder.Contents("RO.TXT"), "keep");
-}
-#endif
 
 TEST_F(FileOpsTest, DeleteRemovesTheFile)
 {
@@ -558,127 +461,8 @@ TEST_F(FileOpsTest, PathItemsThatDoNotFitNameNoFile)
 /* The device that is always full, through a drive mapped to /dev. Only
  * appends go there. Native only: Wine's OpenFile does not open the device
  * (it answers file not found for Z:\dev\full). */
-#ifndef _WIN32
-TEST_F(FileOpsTest, FullDiskReportsFour)
-{
-    PlatformSetDrive('Q', "/dev");
-    FmCopyText(ctx->directory, "Q:\\");
-    Use("full");
-    ASSERT_EQ(Op(FILEOP_OPEN, 1), FMERR_OK);
-    EXPECT_EQ(Append("binary"), FMERR_DISK_FULL);
-    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
-    ASSERT_EQ(Op(FILEOP_OPEN, 4), FMERR_OK);
-    EXPECT_EQ(Append("text\r"), FMERR_OK); /* pending in the block */
-    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_DISK_FULL);
-    EXPECT_EQ(ctx->fileHandle, 0u);
-    PlatformSetDrive('Q', nullptr);
-}
-#endif
 
 /* ---- injected faults (native) ------------------------------------------ */
-
-#ifndef _WIN32
-
-TEST_F(FileOpsTest, ShortWritesReportFourAndLoseNothingTwice)
-{
-    /* Outside text mode: 4, the append still answers 0. */
-    OpenWith("B.BIN", "", 1);
-    PlatformInjectFault(PLATFORM_FAULT_SHORT_WRITE, 1);
-    EXPECT_EQ(FileOperation(ctx, FILEOP_APPEND, FmAddr("abcd"), 4), FMERR_OK);
-    EXPECT_EQ(ctx->resultCode, FMERR_DISK_FULL);
-    Op(FILEOP_CLOSE);
-    EXPECT_EQ(folder.Contents("B.BIN"), "ab");
-
-    /* A flush that comes up short is 4; a later flush writes the rest,
-     * each byte once. */
-    OpenWith("T.TXT", "", 4);
-    Append("hello\r");
-    PlatformInjectFault(PLATFORM_FAULT_SHORT_WRITE, 1);
-    EXPECT_EQ(Op(FILEOP_FLUSH), FMERR_DISK_FULL);
-    EXPECT_EQ(Op(FILEOP_FLUSH), FMERR_OK);
-    Op(FILEOP_CLOSE);
-    EXPECT_EQ(folder.Contents("T.TXT"), "hello\r\r\r\r");
-
-    /* A close whose flush comes up short: 4, the file is closed, and what
-     * was left never reaches the next file. */
-    OpenWith("U.TXT", "", 4);
-    Append("lost\r");
-    PlatformInjectFault(PLATFORM_FAULT_SHORT_WRITE, 1);
-    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_DISK_FULL);
-    EXPECT_EQ(ctx->fileHandle, 0u);
-    EXPECT_EQ(folder.Contents("U.TXT"), "los");
-    OpenWith("V.TXT", "", 4);
-    Append("next\r");
-    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
-    EXPECT_EQ(folder.Contents("V.TXT"), "next\r\r");
-}
-
-TEST_F(FileOpsTest, AppendStopsAtAFailedBlockWrite)
-{
-    OpenWith("T.TXT", "", 4);
-    const Bytes line = Bytes(99, 'a') + "\r"; /* 100 bytes */
-    Bytes data;
-    for (int i = 0; i < 12; i++)
-        data += line;
-    PlatformInjectFault(PLATFORM_FAULT_SHORT_WRITE, 1);
-    EXPECT_EQ(Append(data), FMERR_DISK_FULL); /* at the 11th line */
-    EXPECT_EQ(folder.Contents("T.TXT").size(), 500u);
-    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
-    /* The rest of the block once, then the 11th line, whose CR was the
-     * character in hand; the 12th line is lost. */
-    EXPECT_EQ(folder.Contents("T.TXT"), Repeat(line, 11));
-}
-
-TEST_F(FileOpsTest, CreateWhoseExtensionFailsLeavesNoFile)
-{
-    Use("C.BIN");
-    Set(19, 4096);
-    for (PlatformFault fault : {PLATFORM_FAULT_SHORT_WRITE, PLATFORM_FAULT_SEEK}) {
-        PlatformInjectFault(fault, 1);
-        EXPECT_EQ(Op(FILEOP_CREATE), FMERR_DISK_FULL);
-        EXPECT_FALSE(folder.Exists("C.BIN"));
-    }
-}
-
-TEST_F(FileOpsTest, FailedSeekAndCloseReportTwo)
-{
-    OpenWith("A.TXT", "abc", 0);
-    PlatformInjectFault(PLATFORM_FAULT_SEEK, 1);
-    EXPECT_EQ(Op(FILEOP_SEEK, 1), FMERR_FAILED);
-    PlatformInjectFault(PLATFORM_FAULT_CLOSE, 1);
-    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_FAILED);
-    EXPECT_NE(ctx->fileHandle, 0u); /* still open */
-    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
-    EXPECT_EQ(ctx->fileHandle, 0u);
-}
-
-/* Where the file system refuses RENAME_NOREPLACE the rename still never
- * replaces a file. */
-TEST_F(FileOpsTest, RenameFallbackNeverReplaces)
-{
-    folder.Put("A.TXT", "first");
-    folder.Put("B.TXT", "second");
-    Use("A.TXT");
-    PlatformInjectFault(PLATFORM_FAULT_NOREPLACE, 1);
-    EXPECT_EQ(OpName(FILEOP_RENAME, "B.TXT"), FMERR_FAILED);
-    EXPECT_EQ(folder.Contents("A.TXT"), "first");
-    EXPECT_EQ(folder.Contents("B.TXT"), "second");
-    PlatformInjectFault(PLATFORM_FAULT_NOREPLACE, 1);
-    EXPECT_EQ(OpName(FILEOP_RENAME, "C.TXT"), FMERR_OK);
-    EXPECT_EQ(folder.Contents("C.TXT"), "first");
-    EXPECT_FALSE(folder.Exists("A.TXT"));
-}
-
-/* Paths that climb stay on their drive. */
-TEST_F(FileOpsTest, ClimbingPathsStayOnTheDrive)
-{
-    FmCopyText(ctx->directory, "C:\\..\\..\\..");
-    Use("UP.TXT");
-    EXPECT_EQ(Op(FILEOP_CREATE), FMERR_OK);
-    EXPECT_TRUE(folder.Exists("UP.TXT"));
-}
-
-#endif /* native faults */
 
 /* The stream's open file is shared as its mode says: deleting or renaming
  * it fails while it is open. */

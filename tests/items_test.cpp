@@ -8,31 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/stream_fixture.h"
+#include "support/items_fixture.h"
 
 namespace {
-
-class ItemsTest : public StreamTest {
-protected:
-    FMVALUE Set(FMVALUE item, FMVALUE data, FMVALUE length = 0)
-    {
-        return SetContextItem(ctx, item, data, length);
-    }
-
-    FMVALUE SetText(FMVALUE item, const std::string &text)
-    {
-        return SetContextItem(ctx, item, FmAddr(text.c_str()), 0);
-    }
-
-    /* A text item's answer; "<refused>" when the result is not output. */
-    std::string GetText(FMVALUE item)
-    {
-        FMVALUE r = GetContextItem(ctx, item, ctx->itemBuffer);
-        if (r != FmAddr(ctx->itemBuffer))
-            return "<refused>";
-        return ctx->itemBuffer;
-    }
-};
 
 /* ---- number items ------------------------------------------------------ */
 
@@ -320,16 +298,6 @@ TEST_F(ItemsTest, ShortFormsFallBackToTheLongForm)
     SetText(7, deep);
     EXPECT_EQ(GetText(7), deep);
 }
-
-#ifndef _WIN32
-/* Natively an existing path has no 8.3 alias: its long form is the answer. */
-TEST_F(ItemsTest, ShortFormOfAnExistingFolderIsItsLongForm)
-{
-    CreateDirectoryA("C:\\ITEMS FOLDER", nullptr);
-    SetText(7, "C:\\ITEMS FOLDER");
-    EXPECT_EQ(GetText(7), "C:\\ITEMS FOLDER");
-}
-#endif
 
 /* ---- date, time and profile path --------------------------------------- */
 

@@ -1,10 +1,8 @@
 /*
  * items_windows_test.cpp: the short-form items 6, 7 and 8 against their
- * long forms 42, 43 and 44 on a volume that keeps 8.3 names (Windows only;
- * natively every short form is the long form, which items_test.cpp checks).
+ * long forms 42, 43 and 44 on a volume that keeps 8.3 names (natively
+ * every short form is the long form, which items_native_test.cpp checks).
  */
-#ifdef _WIN32
-
 #include "support/folder_fixture.h"
 
 #include <string>
@@ -78,5 +76,3 @@ TEST_F(ShortItems, ShortFormsDifferFromTheLongFormsOfALongPath)
 }
 
 } // namespace
-
-#endif /* _WIN32 */

@@ -72,7 +72,7 @@ public:
     char newName[16] = "MSG2.TXT";
     char piece[16] = "Some text\r";
     char buffer[MAX_PATH] = {};
-    std::string dir;
+    char dir[MAX_PATH] = {};
     const uint8_t twoBytes[2] = {0x01, 0x02};
     const uint8_t seven = 0x07;
 
@@ -119,9 +119,9 @@ public:
         ctx->typeId = 2;
         ctx->groupId = 3;
         FmCopyText(ctx->extension, "LOG");
-        FmCopyText(ctx->directory, root.c_str());
+        FmCopyText(ctx->directory, Dir().c_str());
         FmCopyText(ctx->fileName, "MSG.TXT");
-        dir = root;
+        FmCopyText(dir, Dir().c_str());
         memset(buffer, 0, sizeof buffer);
         FmCopyText(buffer, Path("A.TXT").c_str());
         Clear();
@@ -309,10 +309,10 @@ TEST_F(MessageTable, EveryMessageWithTooFewExactAndExtraArguments)
         {"flush", 39, [&](MessageTable &) { return Args{S, 0, 0}; }, "0", {}, openFile},
         /* Messages without a stream. */
         {"open into a buffer", 64,
-         [&](MessageTable &t) { return Args{t.A(t.dir.c_str()), t.A(t.buffer), t.A(t.title), 0, 0x100}; },
+         [&](MessageTable &t) { return Args{t.A(t.dir), t.A(t.buffer), t.A(t.title), 0, 0x100}; },
          "\"" + Path("D.TXT") + "\"", {}, answer(STANDIN_OPEN, "D.TXT"), "", true},
         {"save and create", 65,
-         [&](MessageTable &t) { return Args{t.A(t.dir.c_str()), t.A(t.buffer), t.A(t.title), 0, 0x100, 0}; },
+         [&](MessageTable &t) { return Args{t.A(t.dir), t.A(t.buffer), t.A(t.title), 0, 0x100, 0}; },
          "\"" + Path("MSG.TXT") + "\"", {}, answer(STANDIN_SAVE, "MSG.TXT"), "", true},
         {"register", 66, [&](MessageTable &t) { return Args{0x100, t.A(t.md), t.A(t.description)}; },
          "4", {}},

@@ -2,8 +2,8 @@
  * msgbox_test.cpp: the message-box family through the recorder: the host
  * notices around each box, counted and in order, captions, styles, beeps,
  * answers, the owner and the window brought back to the top, the bounded
- * formatting buffer, and the assertion report. On Windows one test shows a
- * real box and answers it from a second thread.
+ * formatting buffer, and the assertion report (a real box on Windows:
+ * msgbox_windows_test.cpp).
  */
 #include <cstring>
 #include <functional>
@@ -11,38 +11,11 @@
 #include <vector>
 
 #include "fileops/fileops.h"
-#include "support/fixture.h"
+#include "support/msgbox_fixture.h"
 
 namespace {
 
 using TextList = std::vector<std::string>;
-
-const std::string NOTICE_BEFORE = "send: kind 1 target 35 msg 9 args 0";
-const std::string NOTICE_AFTER = "send: kind 1 target 35 msg 9 args 1";
-const std::string NOTICE_CLIENT = "send: kind 1 target 0 msg 2 args";
-
-/* The owner that the last box was given: the recorder does not show it, so
- * a wrapper around the recorder's MessageBoxA keeps it. */
-HWND lastOwner;
-int(WINAPI *recordedBox)(HWND, LPCSTR, LPCSTR, UINT);
-
-int WINAPI OwnerKeepingBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
-{
-    lastOwner = owner;
-    return recordedBox(owner, text, caption, style);
-}
-
-class MsgBoxTest : public ToolTest {
-protected:
-    void SetUp() override
-    {
-        ToolTest::SetUp();
-        recordedBox = FmUi.MessageBoxA;
-        FmUi.MessageBoxA = OwnerKeepingBox;
-        lastOwner = (HWND)(uintptr_t)1;
-        Clear();
-    }
-};
 
 struct NoticeCase {
     const char *name;
@@ -182,78 +155,5 @@ TEST_F(MsgBoxTest, PreviouslyActiveWindowIsBroughtBack)
     ShowInfoMessage("t");
     EXPECT_EQ(StandIn_BroughtToTop(nullptr), 1); /* nothing was active */
 }
-
-#ifdef _WIN32
-/* The real user interface. A second thread looks among the windows of the
- * test's thread for the box (dialog class "#32770"), keeps its text and
- * presses OK; it gives up when the box's caller has returned. */
-struct BoxPresser {
-    DWORD thread;
-    volatile LONG done;
-    HWND box;
-    char text[256];
-};
-
-BOOL CALLBACK FindBox(HWND window, LPARAM param)
-{
-    char cls[16];
-    if (GetClassNameA(window, cls, sizeof cls) && strcmp(cls, "#32770") == 0) {
-        reinterpret_cast<BoxPresser *>(param)->box = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-DWORD WINAPI PressOk(LPVOID param)
-{
-    BoxPresser *p = static_cast<BoxPresser *>(param);
-    for (int tries = 0; tries < 1500 && !p->done && !p->box; tries++) {
-        EnumThreadWindows(p->thread, FindBox, (LPARAM)p);
-        if (!p->box)
-            Sleep(20);
-    }
-    if (p->box) {
-        /* The box's window exists before its controls do: wait for the
-         * static text to be there before reading it and pressing OK. */
-        for (int tries = 0; tries < 500 && !p->done; tries++) {
-            if (GetDlgItemTextA(p->box, 0xFFFF, p->text, sizeof p->text) > 0)
-                break;
-            Sleep(10);
-        }
-        PostMessageA(p->box, WM_COMMAND, IDOK, 0);
-    }
-    return 0;
-}
-
-TEST_F(MsgBoxTest, RealBoxThroughCheckResultIsAnsweredFromAnotherThread)
-{
-    FmUi = FmUiDefaults;
-    /* The stand-in's windows are not real: the box gets no owner. */
-    const ClientWindows *kept = clientWindows;
-    clientWindows = nullptr;
-    StreamContext *ctx = Open(5);
-    ASSERT_NE(ctx, nullptr);
-    ctx->resultCode = FMERR_FILE_NOT_FOUND;
-    Clear();
-
-    BoxPresser presser{GetCurrentThreadId(), 0, nullptr, ""};
-    HANDLE thread = CreateThread(nullptr, 0, PressOk, &presser, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    int result = CheckResult(CHECK_SHOW | CHECK_STOP | CHECK_EVENT, ctx);
-    InterlockedExchange(&presser.done, 1);
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-    clientWindows = kept;
-
-    ASSERT_NE(presser.box, nullptr) << "no message box appeared";
-    EXPECT_STREQ(presser.text, "The specified file could not be found.");
-    EXPECT_EQ(result, 1);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], NOTICE_BEFORE);
-    EXPECT_EQ(lines[1], NOTICE_CLIENT);
-    EXPECT_EQ(lines[2], NOTICE_AFTER);
-    EXPECT_EQ(lines[3].rfind("send: kind 11 target 8 msg 8 args 5 0 ", 0), 0u) << lines[3];
-}
-#endif
 
 } // namespace

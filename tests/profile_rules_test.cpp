@@ -6,8 +6,9 @@
  * checks the answer, the buffer (NULs and all) and, for a write, the whole
  * file afterwards.
  *
- * Natively also: the parse cache never answers from a file that another
- * writer has changed, and a write that cannot complete leaves the old file.
+ * Natively also (profile_rules_native_test.cpp): the parse cache never
+ * answers from a file that another writer has changed, and a write that
+ * cannot complete leaves the old file.
  */
 #include <gtest/gtest.h>
 
@@ -18,114 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "client/standin.h"
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <csignal>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
+#include "support/build.h"
+#include "support/profile_rules_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using namespace std::string_literals;
-
-/* A profile file in a fresh folder: natively a temporary host folder
- * mapped as drive C:, on Windows a folder on C:. */
-class ProfileRules : public ::testing::Test {
-protected:
-    fs::path hostFolder;
-    std::string ini;     /* the file's Windows path */
-    fs::path hostIni;    /* the same file on the host */
-
-    void SetUp() override
-    {
-        StandIn_Reset();
-#ifndef _WIN32
-        char name[] = "/tmp/fm_prules_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(name));
-        hostFolder = name;
-        PlatformSetDrive('C', name);
-        ini = "C:\\TEST.INI";
-#else
-        static int serial;
-        std::string folder = "C:\\FM_PRULES_" + std::to_string(_getpid()) + "_" + std::to_string(++serial);
-        CreateDirectoryA(folder.c_str(), nullptr);
-        hostFolder = folder;
-        ini = folder + "\\TEST.INI";
-#endif
-        hostIni = hostFolder / "TEST.INI";
-    }
-
-    void TearDown() override
-    {
-#ifndef _WIN32
-        PlatformSetDrive('C', nullptr);
-#endif
-        std::error_code error;
-        for (const auto &entry : fs::recursive_directory_iterator(hostFolder, error))
-            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, error);
-        fs::remove_all(hostFolder, error);
-        StandIn_Reset();
-    }
-
-    void PutFile(const std::string &contents) const
-    {
-        std::ofstream(hostIni, std::ios::binary) << contents;
-    }
-
-    std::string FileText() const
-    {
-        std::ifstream in(hostIni, std::ios::binary);
-        if (!in)
-            return "<none>";
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    /* The answer and the buffer up to the answer and the NUL after it (for
-     * a list, the NUL that ends the list; the last byte of a cut list is NUL
-     * on Windows but not under Wine, so it is not looked at). The bytes
-     * after the buffer must be untouched. */
-    std::string Get(const char *section, const char *key, const char *def, DWORD size, DWORD *answer)
-    {
-        std::vector<char> buffer(size + 8, 'z');
-        *answer = VantrelGetPrivateProfileString(section, key, def, buffer.data(), size, ini.c_str());
-        size_t shown = std::min<size_t>(*answer + 1, size);
-        for (size_t i = size; i < buffer.size(); i++)
-            EXPECT_EQ('z', buffer[i]) << "written past the buffer at " << i;
-        return std::string(buffer.data(), shown);
-    }
-};
-
-/* A file with most shapes a profile line can have. */
-const std::string shapes = "; leading comment\r\n"
-                           "[Main]\r\n"
-                           "  Name = Hello World  \r\n"
-                           "Quoted=\"  padded  \"\r\n"
-                           "Single='x'\r\n"
-                           "Half=\"open\r\n"
-                           "NAME=second\r\n"
-                           ";Commented=1\r\n"
-                           "Bare\r\n"
-                           "\r\n"
-                           "[ Other ]\r\n"
-                           "Key=other\r\n"
-                           "[main]\r\n"
-                           "Dup=in the second Main\r\n"
-                           "[Empty]\r\n"
-                           "[Nums]\r\n"
-                           "Neg=-12\r\n"
-                           "Plus= +7\r\n"
-                           "Hex=0x1F\r\n"
-                           "Lead=  42abc\r\n"
-                           "Word=abc\r\n"
-                           "Blank=\r\n";
 
 /* ---- reads ---------------------------------------------------------- */
 
@@ -283,10 +184,8 @@ TEST_F(ProfileRules, WritesChangeOnlyTheirLine)
 {
     for (const WriteCase &c : writeCases) {
         SCOPED_TRACE(c.what);
-#ifdef _WIN32
-        if (c.nativeOnly)
+        if (c.nativeOnly && WINDOWS_BUILD)
             continue;
-#endif
         fs::remove(hostIni);
         if (!c.before.empty())
             PutFile(c.before);
@@ -295,95 +194,5 @@ TEST_F(ProfileRules, WritesChangeOnlyTheirLine)
         EXPECT_EQ(c.after, FileText());
     }
 }
-
-#ifndef _WIN32
-/* ---- the native reader's cache and safe writes ----------------------- */
-
-/* Another writer changes the file in place, keeping its size, its inode
- * and, through utimensat, its modification time: the change time still
- * tells. The file is old enough to be kept from its first read on. */
-TEST_F(ProfileRules, AChangedFileIsNeverAnsweredFromTheCache)
-{
-    DWORD answer;
-    PutFile("[S]\r\nK=aaaa\r\n");
-    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(0, utimensat(AT_FDCWD, hostIni.c_str(), old, 0));
-    usleep(200 * 1000); /* past the settle time of its change time too */
-    EXPECT_EQ("aaaa"s + '\0', Get("S", "K", "", 64, &answer));
-    struct stat before;
-    ASSERT_EQ(0, stat(hostIni.c_str(), &before));
-    {
-        FILE *f = fopen(hostIni.c_str(), "r+b");
-        ASSERT_NE(nullptr, f);
-        fseek(f, 7, SEEK_SET);
-        fputs("bbbb", f);
-        fclose(f);
-    }
-    struct timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(0, utimensat(AT_FDCWD, hostIni.c_str(), times, 0));
-    EXPECT_EQ("bbbb"s + '\0', Get("S", "K", "", 64, &answer));
-
-    /* Renamed over by another file of the same size. */
-    std::ofstream(hostFolder / "OTHER.INI", std::ios::binary) << "[S]\r\nK=cccc\r\n";
-    fs::rename(hostFolder / "OTHER.INI", hostIni);
-    EXPECT_EQ("cccc"s + '\0', Get("S", "K", "", 64, &answer));
-
-    /* Removed. */
-    fs::remove(hostIni);
-    EXPECT_EQ("gone"s + '\0', Get("S", "K", "gone", 64, &answer));
-}
-
-TEST_F(ProfileRules, ReadsAreTheSameWithTheCacheOff)
-{
-    PutFile(shapes);
-    for (int on : {0, 1}) {
-        StandIn_SetProfileCache(on);
-        DWORD answer;
-        EXPECT_EQ("Hello World"s + '\0', Get("main", "name", "", 64, &answer));
-        EXPECT_TRUE(VantrelWritePrivateProfileString("Main", "Name", on ? "one" : "zero",
-                                                     ini.c_str()));
-        EXPECT_EQ((on ? "one"s : "zero"s) + '\0', Get("main", "name", "", 64, &answer));
-        EXPECT_TRUE(VantrelWritePrivateProfileString("Main", "Name", "Hello World", ini.c_str()));
-    }
-}
-
-/* A write that cannot complete answers FALSE and leaves the file whole:
- * a read-only file, a folder without room for the temporary file (no
- * write right on it), a file size limit that the new text passes. */
-TEST_F(ProfileRules, AFailedWriteLeavesTheOldFile)
-{
-    const std::string before = "[S]\r\nK=old\r\n";
-    PutFile(before);
-    chmod(hostIni.c_str(), 0444);
-    EXPECT_FALSE(VantrelWritePrivateProfileString("S", "K", "new", ini.c_str()));
-    EXPECT_EQ(before, FileText());
-    chmod(hostIni.c_str(), 0644);
-
-    if (geteuid() != 0) { /* the superuser writes anywhere */
-        chmod(hostFolder.c_str(), 0555);
-        EXPECT_FALSE(VantrelWritePrivateProfileString("S", "K", "new", ini.c_str()));
-        chmod(hostFolder.c_str(), 0755);
-        EXPECT_EQ(before, FileText());
-    }
-
-    /* The disk fills up half way: the limit lets the temporary file reach
-     * 64 bytes only. */
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {64, 64};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        BOOL ok = VantrelWritePrivateProfileString("S", "Long", std::string(200, 'x').c_str(), ini.c_str());
-        _exit(ok ? 1 : 0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write answered TRUE";
-    EXPECT_EQ(before, FileText());
-    /* No temporary file is left behind. */
-    EXPECT_EQ(1, std::distance(fs::directory_iterator(hostFolder), fs::directory_iterator()));
-}
-#endif
 
 } // namespace

@@ -2,8 +2,8 @@
  * search_test.cpp: directory search. One table of patterns and the names
  * they find, and the record of each entry (attributes, sizes, times), run
  * on both builds against FindFirstFileA and FindNextFileA; then atoms 32
- * and 33: a search begun, continued, ended, replaced, never begun, left
- * open when its context goes, and bad input.
+ * and 33: a search begun, continued, ended, replaced, never begun, and
+ * bad input (search_native_test.cpp: the searches closed on the way).
  */
 #include <algorithm>
 #include <cstring>
@@ -12,79 +12,9 @@
 #include <vector>
 
 #include "profiles/profiles.h"
-#include "support/folder_fixture.h"
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#endif
+#include "support/search_fixture.h"
 
 namespace {
-
-using Names = std::set<std::string>;
-
-class SearchTest : public FolderTest {
-protected:
-    void SetUp() override
-    {
-        FolderTest::SetUp();
-        Folder("F\\Sub");
-        Put("F\\a.txt", "abc");
-        Put("F\\B.TXT", "");
-        Put("F\\c.dat", "");
-        Put("F\\noext", "");
-        Put("F\\x.txt.bak", "");
-        Put("F\\ro.txt", "");
-        Put("F\\.hidden", "");
-#ifdef _WIN32
-        SetFileAttributesA(Path("F\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-        SetFileAttributesA(Path("F\\.hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
-#else
-        chmod(HostOf("F\\ro.txt").c_str(), 0444);
-#endif
-    }
-
-    /* Every record a search gives, checking how it ends. */
-    std::vector<WIN32_FIND_DATAA> Records(const std::string &pattern)
-    {
-        std::vector<WIN32_FIND_DATAA> records;
-        WIN32_FIND_DATAA data;
-        HANDLE search = FindFirstFileA(Path(pattern).c_str(), &data);
-        if (search == INVALID_HANDLE_VALUE)
-            return records;
-        do
-            records.push_back(data);
-        while (FindNextFileA(search, &data));
-        EXPECT_EQ((DWORD)ERROR_NO_MORE_FILES, GetLastError());
-        EXPECT_TRUE(FindClose(search));
-        return records;
-    }
-
-    Names Found(const std::string &pattern)
-    {
-        Names names;
-        for (const WIN32_FIND_DATAA &record : Records(pattern))
-            names.insert(record.cFileName);
-        return names;
-    }
-
-    void SetWriteTime(const std::string &name, FILETIME time)
-    {
-#ifdef _WIN32
-        HANDLE file = CreateFileA(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, file);
-        SetFileTime(file, nullptr, nullptr, &time);
-        CloseHandle(file);
-#else
-        uint64_t ticks = ((uint64_t)time.dwHighDateTime << 32) | time.dwLowDateTime;
-        constexpr uint64_t kTicksFrom1601To1970 = 116444736000000000ull;
-        struct timespec times[2];
-        times[0].tv_sec = times[1].tv_sec = (time_t)((ticks - kTicksFrom1601To1970) / 10000000);
-        times[0].tv_nsec = times[1].tv_nsec = (long)((ticks - kTicksFrom1601To1970) % 10000000 * 100);
-        ASSERT_EQ(0, utimensat(AT_FDCWD, HostOf(name).c_str(), times, 0));
-#endif
-    }
-};
 
 /* ---- the Windows search ----------------------------------------------- */
 
@@ -155,36 +85,6 @@ TEST_F(SearchTest, RecordsCarryAttributesSizesAndTimes)
 
 /* ---- atoms 32 and 33 -------------------------------------------------- */
 
-class SearchAtoms : public SearchTest {
-protected:
-    void SetUp() override
-    {
-        SearchTest::SetUp();
-        FmCopyText(ctx->directory, Path("F").c_str());
-    }
-
-    AtomResult First(const char *pattern) { return AtomText(STREAM, 32, pattern); }
-
-    /* The name an answer points at; "" for 0. */
-    std::string Name(AtomResult r)
-    {
-        EXPECT_EQ(1u, r.status);
-        if (r.value == 0)
-            return "";
-        EXPECT_EQ(FmAddr(ctx->findData.cFileName), r.value);
-        return FmPtr<const char>(r.value);
-    }
-
-    /* The first match and every further one until atom 33 answers 0. */
-    Names All(const char *pattern)
-    {
-        Names names;
-        for (std::string name = Name(First(pattern)); !name.empty(); name = Name(Atom(STREAM, 33)))
-            names.insert(name);
-        return names;
-    }
-};
-
 TEST_F(SearchAtoms, ASearchGivesEveryMatchThenZeroForGood)
 {
     EXPECT_EQ((Names{"a.txt", "B.TXT", "ro.txt"}), All("*.TXT"));
@@ -215,15 +115,8 @@ TEST_F(SearchAtoms, NothingFoundNeverSearchedOrNoPattern)
 TEST_F(SearchAtoms, ANewSearchReplacesTheOpenOne)
 {
     EXPECT_NE("", Name(First("*")));
-    HANDLE old = ctx->findHandle;
     EXPECT_EQ("c.dat", Name(First("*.dat")));
     EXPECT_EQ("", Name(Atom(STREAM, 33)));
-#ifndef _WIN32
-    WIN32_FIND_DATAA data;
-    EXPECT_FALSE(FindNextFileA(old, &data)); /* closed */
-#else
-    (void)old;
-#endif
 }
 
 TEST_F(SearchAtoms, TheDirectoryJoinsThePatternWithOneBackslash)
@@ -233,27 +126,6 @@ TEST_F(SearchAtoms, TheDirectoryJoinsThePatternWithOneBackslash)
     FmCopyText(ctx->directory, Path("F\\Sub").c_str());
     EXPECT_EQ((Names{".", ".."}), All("*"));
 }
-
-#ifndef _WIN32
-/* A search left open goes with its context. */
-TEST_F(SearchAtoms, ClosingTheContextClosesItsSearch)
-{
-    EXPECT_NE("", Name(First("*")));
-    HANDLE open = ctx->findHandle;
-    ASSERT_NE(nullptr, open);
-    Atom(STREAM, 1);
-    WIN32_FIND_DATAA data;
-    EXPECT_FALSE(FindNextFileA(open, &data));
-    EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
-}
-
-/* An empty directory searches the root of the current drive. */
-TEST_F(SearchAtoms, AnEmptyDirectorySearchesTheRoot)
-{
-    ctx->directory[0] = '\0';
-    EXPECT_EQ((Names{"F"}), All("*"));
-}
-#endif
 
 TEST_F(SearchAtoms, BadPatternsAndAVanishingFolder)
 {

@@ -13,40 +13,11 @@
 #include "client/standin.h"
 #include "dispatch/dispatch.h"
 #include "shell/shell.h"
+#include "support/build.h"
+#include "support/standin_fixture.h"
 
-#ifndef _WIN32
-#include <filesystem>
-#include <stdlib.h>
-#endif
 
 namespace {
-
-using Strings = std::vector<std::string>;
-
-void Capture(void *context, const char *line)
-{
-    static_cast<Strings *>(context)->push_back(line);
-}
-
-/* Resets the stand-in and captures its transcript; puts the real user
- * interface back afterwards. */
-class StandIn : public ::testing::Test {
-protected:
-    Strings lines;
-    UiTable ui = FmUiDefaults;
-
-    void SetUp() override
-    {
-        StandIn_Reset();
-        StandIn_SetSink(Capture, &lines);
-        StandIn_InstallRecorder(&ui);
-    }
-    void TearDown() override
-    {
-        StandIn_SetSink(nullptr, nullptr);
-        StandIn_Reset();
-    }
-};
 
 /* ---- the tagged heap ---- */
 
@@ -184,23 +155,6 @@ TEST_F(StandIn, ResetKeepsLiveBlocksAndForgetsFailureSettings)
     Mem_Free("x", next);
     Mem_Free("x", block);
 }
-
-#ifndef _WIN32
-TEST(StandInDeathTest, FreeingABlockThatIsNotLiveAborts)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    int local = 0;
-    EXPECT_DEATH(Mem_Free("tst010", &local), "Mem_Free\\(\"tst010\"\\): .* is not a live block");
-    EXPECT_DEATH(
-        {
-            void *block = Mem_Alloc("tst010", 8, 0);
-            Mem_Free("tst010", block);
-            Mem_Free("tst010", block);
-        },
-        "is not a live block");
-    EXPECT_DEATH(Mem_Realloc("tst010", &local, 8, 1), "Mem_Realloc\\(\"tst010\"\\)");
-}
-#endif
 
 /* ---- routing ---- */
 
@@ -526,11 +480,8 @@ TEST_F(StandIn, TheClientRecordsHoldTheFixedWindowsAndLogHandle)
     EXPECT_EQ((HWND)(uintptr_t)0x1020, windows->alternateWindow);
     auto *module = (const ClientModule *)StandIn_ClientModule();
     EXPECT_EQ(7u, module->logHandle);
-#ifdef _WIN32
-    EXPECT_NE(nullptr, module->instance);
-#else
-    EXPECT_EQ(nullptr, module->instance);
-#endif
+    /* The stand-in's module handle on Windows; natively there is none. */
+    EXPECT_EQ(WINDOWS_BUILD, module->instance != nullptr);
 }
 
 TEST_F(StandIn, HostGetFileExtPointsAfterTheLastDotOfTheName)
@@ -615,67 +566,18 @@ TEST_F(StandIn, TheClockGivesFixedOrRealTexts)
 
 /* ---- files: the client's directory and private profiles ---- */
 
-/* Drive C: is a fresh folder of the test's own natively; on Windows the
- * files live in C:\STANDIN_TEST. */
-class StandInFiles : public StandIn {
-protected:
-#ifndef _WIN32
-    std::string folder;
-#endif
-    const char *dir = "C:\\STANDIN_TEST";
-    const char *ini = "C:\\STANDIN_TEST\\TEST.INI";
-
-    void SetUp() override
-    {
-        StandIn::SetUp();
-#ifndef _WIN32
-        char name[] = "/tmp/fm_standin_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(name));
-        folder = name;
-        PlatformSetDrive('C', folder.c_str());
-#endif
-        CreateDirectoryA(dir, nullptr);
-        VantrelDeletePrivateProfile(ini);
-    }
-    void TearDown() override
-    {
-        VantrelDeletePrivateProfile(ini);
-#ifndef _WIN32
-        PlatformSetDrive('C', "drive_c");
-        std::filesystem::remove_all(folder);
-#else
-        RemoveDirectoryA(dir);
-#endif
-        StandIn::TearDown();
-    }
-
-    std::string Get(const char *section, const char *key, const char *def = "", DWORD size = 256)
-    {
-        std::vector<char> buffer(size + 1, 'z');
-        DWORD n = VantrelGetPrivateProfileString(section, key, def, buffer.data(), size, ini);
-        return std::string(buffer.data(), n);
-    }
-    bool Put(const char *section, const char *key, const char *value)
-    {
-        return VantrelWritePrivateProfileString(section, key, value, ini) != 0;
-    }
-};
-
 TEST_F(StandInFiles, TheClientsDirectoryIsMadeOnFirstUse)
 {
-    StandIn_SetAppDir("C:\\STANDIN_TEST\\APP");
-    EXPECT_STREQ("C:\\STANDIN_TEST\\APP", HostGetAppDir());
+    const std::string app = dir + "\\APP";
+    StandIn_SetAppDir(app.c_str());
+    EXPECT_EQ(app, HostGetAppDir());
     OFSTRUCT of{};
-    HFILE file = VantrelOpenFile("C:\\STANDIN_TEST\\APP\\NEW.TXT", &of, OF_CREATE | OF_WRITE);
+    HFILE file = VantrelOpenFile((app + "\\NEW.TXT").c_str(), &of, OF_CREATE | OF_WRITE);
     EXPECT_NE(HFILE_ERROR, file);
     _lclose(file);
-    HFILE again = Vantrel_lopen("C:\\STANDIN_TEST\\APP\\NEW.TXT", OF_READ);
+    HFILE again = Vantrel_lopen((app + "\\NEW.TXT").c_str(), OF_READ);
     EXPECT_NE(HFILE_ERROR, again);
     _lclose(again);
-#ifdef _WIN32
-    DeleteFileA("C:\\STANDIN_TEST\\APP\\NEW.TXT");
-    RemoveDirectoryA("C:\\STANDIN_TEST\\APP");
-#endif
     StandIn_Reset();
     EXPECT_STREQ("C:\\VANTREL", HostGetAppDir());
 }
@@ -751,38 +653,5 @@ TEST_F(StandInFiles, FlushAndDeleteTheProfileFile)
     EXPECT_EQ(HFILE_ERROR, VantrelOpenFile(ini, &of, OF_EXIST));
     EXPECT_EQ("none", Get("S", "K", "none"));
 }
-
-#ifndef _WIN32
-/* The native reader on a file written by hand: blanks, quotes, comments,
- * CR LF, lines without '=' (neither listed nor read) and a line break in a
- * written value. A new key follows the section's last line but blank ones,
- * a comment too. The lines not written keep their bytes, LF-only ends
- * included. */
-TEST_F(StandInFiles, TheNativeReaderKeepsTheFileShape)
-{
-    std::string host = folder + "/STANDIN_TEST/TEST.INI";
-    FILE *f = fopen(host.c_str(), "wb");
-    ASSERT_NE(nullptr, f);
-    fputs("; comment\r\n[ Sec ]\r\n  Key One = \"quoted value\" \r\nbare\r\n;x=1\r\n\r\n[Next]\nA=1\n", f);
-    fclose(f);
-    EXPECT_EQ("quoted value", Get("sec", "key one"));
-    EXPECT_EQ(std::string("Key One\0", 8), Get("Sec", nullptr));
-    EXPECT_EQ("none", Get("Sec", "bare", "none"));
-    EXPECT_EQ(std::string("Sec\0Next\0", 9), Get(nullptr, nullptr));
-    EXPECT_TRUE(Put("Sec", "New", "a\r\nB=2"));
-    EXPECT_EQ("a", Get("Sec", "New"));
-    EXPECT_EQ("", Get("Sec", "B"));
-    EXPECT_TRUE(Put("Third", "K", "v"));
-
-    f = fopen(host.c_str(), "rb");
-    ASSERT_NE(nullptr, f);
-    char text[512] = {};
-    fread(text, 1, sizeof text - 1, f);
-    fclose(f);
-    EXPECT_STREQ("; comment\r\n[ Sec ]\r\n  Key One = \"quoted value\" \r\nbare\r\n;x=1\r\nNew=a\r\n\r\n"
-                 "[Next]\nA=1\n\r\n[Third]\r\nK=v\r\n",
-                 text);
-}
-#endif
 
 } // namespace

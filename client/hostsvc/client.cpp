@@ -59,5 +59,6 @@ void STANDINAPI StandIn_Reset(void)
     ResetIdb();
     ResetClock();
     ResetAppDir();
-    StandInClearDialogAnswers();
+    ResetDialogs();
+    ClearAnswers();
 }

@@ -1,6 +1,6 @@
 /*
- * dialogs.cpp: the recorder's common dialogs and print-status box, and the
- * user's queued answers to them.
+ * dialogs.cpp: the recorder's common dialogs and print-status box,
+ * answered from the user's queued answers (answers.cpp).
  *
  * Each dialog writes one transcript line with what the tool asked for and
  * what the user did, and returns what the real dialog returns:
@@ -24,13 +24,10 @@
 #include "client/hostsvc/internal.h"
 
 #include <cstring>
-#include <deque>
 #include <map>
 #include <vector>
 
 namespace {
-
-std::deque<StandInDialogAnswer> answers[3];
 
 enum : uintptr_t { FIRST_BOX = 0x3001, FIRST_DC = 0x5001, FIRST_DEVICE = 0x6001 };
 
@@ -94,20 +91,16 @@ BOOL RecordFileDialog(OPENFILENAMEA *d, int dialog)
     AppendQuoted(line, d->lpstrDefExt);
     line += " flags " + std::to_string(d->Flags) + " -> ";
 
-    lastError = 0;
     StandInDialogAnswer answer{};
     BOOL chosen = FALSE;
-    if (!StandIn_TakeDialogAnswer(dialog, &answer) || answer.action == STANDIN_CANCEL) {
-        line += "cancel";
-    } else if (answer.action == STANDIN_ERROR) {
-        lastError = answer.error;
-        line += "error " + std::to_string(lastError);
-    } else if (FmFinishFileDialog(d, answer.path, (DWORD)answer.filterIndex, &lastError)) {
-        chosen = TRUE;
-        AppendQuoted(line, d->lpstrFile);
-        line += " index " + std::to_string(d->nFilterIndex);
-    } else {
-        line += "error " + std::to_string(lastError);
+    if (TakeDialogOutcome(dialog, &answer, &lastError, line) == DIALOG_ACCEPTED) {
+        if (FmFinishFileDialog(d, answer.path, (DWORD)answer.filterIndex, &lastError)) {
+            chosen = TRUE;
+            AppendQuoted(line, d->lpstrFile);
+            line += " index " + std::to_string(d->nFilterIndex);
+        } else {
+            AppendDialogError(line, lastError);
+        }
     }
     TranscriptLine(line);
     return chosen;
@@ -129,13 +122,11 @@ BOOL WINAPI RecordPrint(PRINTDLGA *d)
                        std::to_string(d->Flags) + " from " + std::to_string(d->nFromPage) + " to " +
                        std::to_string(d->nToPage) + " min " + std::to_string(d->nMinPage) + " max " +
                        std::to_string(d->nMaxPage) + " copies " + std::to_string(d->nCopies) + " -> ";
-    lastError = 0;
     StandInDialogAnswer answer{};
-    bool answered = StandIn_TakeDialogAnswer(STANDIN_PRINT, &answer);
-    if (answered && answer.action == STANDIN_ERROR) {
+    DialogOutcome outcome = TakeDialogOutcome(STANDIN_PRINT, &answer, &lastError, line);
+    if (outcome == DIALOG_FAILED) {
         /* No printer to choose: the device handles stay as they were. */
-        lastError = answer.error;
-        TranscriptLine(line + "error " + std::to_string(lastError));
+        TranscriptLine(line);
         return FALSE;
     }
     /* The dialog chose a printer: the default one the first time. */
@@ -143,8 +134,8 @@ BOOL WINAPI RecordPrint(PRINTDLGA *d)
         d->hDevMode = (HGLOBAL)nextDevice++;
     if (!d->hDevNames)
         d->hDevNames = (HGLOBAL)nextDevice++;
-    if (!answered || answer.action == STANDIN_CANCEL) {
-        TranscriptLine(line + "cancel");
+    if (outcome == DIALOG_CANCELLED) {
+        TranscriptLine(line);
         return FALSE;
     }
     if (answer.copies >= 0)
@@ -222,27 +213,9 @@ void InstallDialogRecorder(UiTable *table)
     table->SetDlgItemTextA = RecordSetDlgItemText;
 }
 
-void STANDINAPI StandIn_QueueDialogAnswer(int dialog, const StandInDialogAnswer *answer)
+/* Forgets every box and window state (part of StandIn_Reset). */
+void ResetDialogs(void)
 {
-    if (dialog >= 0 && dialog < 3 && answer)
-        answers[dialog].push_back(*answer);
-}
-
-bool STANDINAPI StandIn_TakeDialogAnswer(int dialog, StandInDialogAnswer *answer)
-{
-    if (dialog < 0 || dialog >= 3 || answers[dialog].empty())
-        return false;
-    *answer = answers[dialog].front();
-    answers[dialog].pop_front();
-    return true;
-}
-
-/* Forgets every queued answer, box and window state (part of
- * StandIn_Reset). */
-void StandInClearDialogAnswers()
-{
-    for (auto &queue : answers)
-        queue.clear();
     boxes.clear();
     nextBox = FIRST_BOX;
     nextDC = FIRST_DC;

@@ -32,7 +32,18 @@ void ResetHeapSettings(void);
 void ResetIdb(void);
 void ResetClock(void);
 void ResetAppDir(void);
-void StandInClearDialogAnswers(void); /* dialogs.cpp */
+void ResetDialogs(void);  /* dialogs.cpp */
+void ClearAnswers(void);  /* answers.cpp */
+
+/* The user's answers (answers.cpp). TakeBoxAnswer: the next queued box
+ * answer, IDOK when none is. TakeDialogOutcome: the next answer to a
+ * dialog; a cancel (or none queued) ends the line with "cancel", an error
+ * with "error CODE" and is kept in *error for CommDlgExtendedError (0
+ * otherwise). */
+enum DialogOutcome { DIALOG_ACCEPTED, DIALOG_CANCELLED, DIALOG_FAILED };
+int TakeBoxAnswer(void);
+DialogOutcome TakeDialogOutcome(int dialog, StandInDialogAnswer *answer, DWORD *error, std::string &line);
+void AppendDialogError(std::string &line, DWORD error);
 /* The recorder's dialog and window entries (dialogs.cpp). */
 void InstallDialogRecorder(UiTable *table);
 #ifdef _WIN32

@@ -5,7 +5,7 @@
  * line and answers from the recorder's state.
  *
  *  - MessageBoxA: `box: "TEXT" caption "CAPTION"|none style S -> ANSWER`,
- *    answered from the queue of StandIn_QueueBoxAnswer, IDOK when empty;
+ *    answered from the queue of StandIn_QueueBoxAnswer (answers.cpp);
  *  - MessageBeep: `beep: STYLE`; DebugBreak: `break`;
  *    FatalAppExitA: `fatal: "TEXT"` (and returns);
  *  - GetActiveWindow answers a fixed fake window, or what
@@ -16,7 +16,6 @@
 #include "client/hostsvc/internal.h"
 
 #include <array>
-#include <deque>
 #include <string_view>
 
 namespace {
@@ -38,7 +37,6 @@ constexpr std::array<AnswerName, 7> answerNames{{
     {IDNO, "no"},
 }};
 
-std::deque<int> boxAnswers;
 HWND activeWindow = DEFAULT_ACTIVE_WINDOW;
 HWND lastBroughtToTop;
 int broughtToTopCount;
@@ -57,11 +55,7 @@ void AppendAnswer(std::string &line, int answer)
 int WINAPI RecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
 {
     (void)owner;
-    int answer = IDOK;
-    if (!boxAnswers.empty()) {
-        answer = boxAnswers.front();
-        boxAnswers.pop_front();
-    }
+    int answer = TakeBoxAnswer();
     std::string line = "box: ";
     AppendQuoted(line, text ? text : "");
     line += " caption ";
@@ -118,11 +112,6 @@ void STANDINAPI StandIn_InstallRecorder(UiTable *table)
     InstallDialogRecorder(table);
 }
 
-void STANDINAPI StandIn_QueueBoxAnswer(int answer)
-{
-    boxAnswers.push_back(answer);
-}
-
 void STANDINAPI StandIn_SetActiveWindow(HWND window)
 {
     activeWindow = window;
@@ -137,7 +126,6 @@ int STANDINAPI StandIn_BroughtToTop(HWND *lastWindow)
 
 void ResetRecorder(void)
 {
-    boxAnswers.clear();
     activeWindow = DEFAULT_ACTIVE_WINDOW;
     lastBroughtToTop = nullptr;
     broughtToTopCount = 0;

@@ -1,0 +1,186 @@
+/*
+ * platform_files_native_test.cpp: what only the native layer's file calls
+ * have: drive letters mapped to host folders and the host's own paths,
+ * Windows' rules that the native layer keeps over a host that does not
+ * (read-only files, handle values, changing a name's case), and short
+ * paths and search order on host volumes. Each test works in a fresh
+ * HostFolder mapped as drive C:.
+ */
+#include "support/platform_files_fixture.h"
+
+#include <cstring>
+
+namespace {
+
+TEST_F(PlatformFiles, DriveLettersMapToHostFolders)
+{
+    char hostPath[4096];
+    ASSERT_TRUE(PlatformHostPath("C:\\x\\y.txt", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/x/y.txt", hostPath);
+    ASSERT_TRUE(PlatformHostPath("c:/..\\..\\etc/./passwd", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/etc/passwd", hostPath);
+
+    Folder("d");
+    PlatformSetDrive('d', (host + "/d/").c_str());
+    ASSERT_TRUE(PlatformHostPath("D:\\..\\file", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/d/file", hostPath);
+    PlatformSetDrive('D', nullptr);
+    EXPECT_FALSE(PlatformHostPath("D:\\file", hostPath, sizeof hostPath));
+
+    /* A drive with no folder: no path there exists. */
+    OFSTRUCT of{};
+    EXPECT_EQ(HFILE_ERROR, OpenFile("Q:\\new.txt", &of, OF_CREATE));
+    EXPECT_EQ(ERROR_PATH_NOT_FOUND, of.nErrCode);
+    EXPECT_FALSE(CreateDirectoryA("Q:\\dir", nullptr));
+    EXPECT_EQ((DWORD)ERROR_PATH_NOT_FOUND, GetLastError());
+
+    /* A host path that does not fit is refused, not cut. */
+    EXPECT_FALSE(PlatformHostPath("C:\\x", hostPath, host.size() + 2));
+    EXPECT_TRUE(PlatformHostPath("C:\\x", hostPath, host.size() + 3));
+}
+
+TEST_F(PlatformFiles, HostPathsUseTheCaseOnDisk)
+{
+    Folder("Data\\Deep");
+    Put("Data\\Deep\\Report.TXT", "");
+    char hostPath[4096];
+    ASSERT_TRUE(PlatformHostPath("C:\\DATA\\deep\\report.txt", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/Data/Deep/Report.TXT", hostPath);
+    /* Names that do not exist stay as given, below existing ones found. */
+    ASSERT_TRUE(PlatformHostPath("C:\\data\\New\\File.txt", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/Data/New/File.txt", hostPath);
+
+    /* Names the host tells apart by case alone: the exact one wins, else
+     * the first in byte order. */
+    Put("Twin.txt", "upper");
+    Put("twin.txt", "lower");
+    ASSERT_TRUE(PlatformHostPath("C:\\twin.txt", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/twin.txt", hostPath);
+    ASSERT_TRUE(PlatformHostPath("C:\\TWIN.TXT", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/Twin.txt", hostPath);
+}
+
+TEST_F(PlatformFiles, DriveRelativeGoesToTheRootOfAnotherDrive)
+{
+    Folder("d");
+    Put("name.txt", "on C");
+    PlatformSetDrive('D', (host + "/d").c_str());
+    PlatformSetCurrentDirectory("D:\\");
+    char hostPath[4096];
+    ASSERT_TRUE(PlatformHostPath("C:name.txt", hostPath, sizeof hostPath));
+    EXPECT_EQ(host + "/name.txt", hostPath);
+    ASSERT_TRUE(PlatformHostPath("\\x", hostPath, sizeof hostPath)); /* the current drive's root */
+    EXPECT_EQ(host + "/d/x", hostPath);
+    PlatformSetDrive('D', nullptr);
+}
+
+TEST_F(PlatformFiles, AFullPathLongerThanMaxPathIsRefused)
+{
+    std::string deep = "C:\\" + std::string(200, 'd');
+    PlatformSetCurrentDirectory(deep.c_str());
+    OFSTRUCT of{};
+    EXPECT_EQ(HFILE_ERROR, OpenFile(std::string(60, 'f').c_str(), &of, OF_CREATE));
+    EXPECT_EQ(ERROR_FILENAME_EXCED_RANGE, of.nErrCode);
+    EXPECT_EQ(HFILE_ERROR, _lopen(("C:\\" + std::string(MAX_PATH, 'f')).c_str(), OF_READ));
+    EXPECT_EQ((DWORD)ERROR_FILENAME_EXCED_RANGE, GetLastError());
+}
+
+/* Windows refuses to write a read-only file even to an administrator; the
+ * native layer checks the attribute itself, since the host lets its
+ * superuser write anything. */
+TEST_F(PlatformFiles, ReadOnlyFilesCannotBeWrittenOrReplaced)
+{
+    Put("ro.txt", "keep");
+    ASSERT_TRUE(SetFileAttributesA(Path("ro.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    Put("src.txt", "new");
+    for (UINT style : {(UINT)OF_WRITE, (UINT)OF_READWRITE, (UINT)OF_CREATE}) {
+        OFSTRUCT of{};
+        EXPECT_EQ(HFILE_ERROR, OpenFile(Path("ro.txt").c_str(), &of, style)) << style;
+        EXPECT_EQ(ERROR_ACCESS_DENIED, of.nErrCode) << style;
+    }
+    EXPECT_EQ(HFILE_ERROR, _lcreat(Path("ro.txt").c_str(), 0));
+    EXPECT_FALSE(CopyFileA(Path("src.txt").c_str(), Path("ro.txt").c_str(), FALSE));
+    EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
+    EXPECT_EQ("keep", Contents("ro.txt"));
+
+    OFSTRUCT of{};
+    FileHandle reader(OpenFile(Path("ro.txt").c_str(), &of, OF_READ));
+    EXPECT_NE(HFILE_ERROR, reader.file);
+}
+
+TEST_F(PlatformFiles, ALongFullPathIsCutToFitTheRecord)
+{
+    std::string folder(100, 'd');
+    Folder(folder);
+    std::string path = Path(folder + "\\" + std::string(60, 'f') + ".txt");
+    OFSTRUCT of{};
+    memset(&of, 'z', sizeof of);
+    FileHandle file(OpenFile(path.c_str(), &of, OF_CREATE));
+    EXPECT_NE(HFILE_ERROR, file.file);
+    EXPECT_EQ(path.substr(0, OFS_MAXPATHNAME - 1), of.szPathName);
+}
+
+TEST_F(PlatformFiles, HandlesAreNeverZeroOrMinusOne)
+{
+    std::vector<HFILE> handles;
+    for (int i = 0; i < 8; i++) {
+        handles.push_back(_lcreat(Path("h" + std::to_string(i)).c_str(), 0));
+        EXPECT_GT(handles.back(), 0);
+    }
+    for (HFILE file : handles)
+        EXPECT_EQ(0, _lclose(file));
+}
+
+TEST_F(PlatformFiles, RenameCanChangeTheCaseOfAName)
+{
+    Put("name.txt", "data");
+    ASSERT_EQ(0, FmRename(Path("name.txt").c_str(), Path("NAME.TXT").c_str()));
+    EXPECT_EQ("data", Contents("NAME.TXT"));
+    EXPECT_FALSE(Exists("name.txt"));
+}
+
+TEST_F(PlatformFiles, CopyKeepsTheReadOnlyAttribute)
+{
+    Put("a.txt", "alpha");
+    ASSERT_TRUE(SetFileAttributesA(Path("a.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(CopyFileA(Path("a.txt").c_str(), Path("b.txt").c_str(), FALSE));
+    EXPECT_EQ("alpha", Contents("b.txt"));
+    EXPECT_EQ((DWORD)FILE_ATTRIBUTE_READONLY, GetFileAttributesA(Path("b.txt").c_str()));
+}
+
+/* Host volumes have no 8.3 names: the answer is the full long path, with
+ * the names as given. */
+TEST_F(PlatformFiles, ShortPathIsTheFullLongPath)
+{
+    Folder("Long Folder");
+    Put("Long Folder\\Long Name.text", "");
+    char answer[MAX_PATH];
+    EXPECT_EQ(29u, GetShortPathNameA("c:\\long folder\\.\\..\\LONG FOLDER\\long name.text", answer, sizeof answer));
+    EXPECT_STREQ("C:\\LONG FOLDER\\long name.text", answer);
+
+    memset(answer, 'z', sizeof answer);
+    EXPECT_EQ(30u, GetShortPathNameA("C:\\Long Folder\\Long Name.text", answer, 29));
+    EXPECT_EQ('z', answer[0]);
+
+    SetLastError(0);
+    EXPECT_EQ(0u, GetShortPathNameA("C:\\nodir\\x.txt", answer, sizeof answer));
+    EXPECT_EQ((DWORD)ERROR_PATH_NOT_FOUND, GetLastError());
+}
+
+TEST_F(PlatformFind, EntriesComeDotsFirstThenSortedIgnoringCase)
+{
+    std::vector<std::string> expected{".", "..", "A.TXT", "abcbc", "b.txt", "c.dat", "Sub"};
+    EXPECT_EQ(expected, Names("Find\\*"));
+    /* A drive's root has no "." or "..". */
+    EXPECT_EQ((std::vector<std::string>{"Find"}), Names("*"));
+    /* A closed search is no handle. */
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA("C:\\Find\\*", &data);
+    ASSERT_NE(INVALID_HANDLE_VALUE, search);
+    EXPECT_TRUE(FindClose(search));
+    EXPECT_FALSE(FindNextFileA(search, &data));
+    EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
+    EXPECT_FALSE(FindClose(search));
+}
+
+} // namespace
