@@ -21,8 +21,10 @@
  * that the handles already open on the same file deny, or whose own mode
  * denies what they do, fails with ERROR_SHARING_VIOLATION; so does deleting
  * or renaming a file that has a handle open (no OpenFile mode lets another
- * delete it). Not enforced: handles of other processes and of descriptors
- * opened elsewhere, the source of CopyFileA, and byte-range locks.
+ * delete it), and so does copying onto a file that a handle denies writing.
+ * Not enforced: handles of other processes and of descriptors opened
+ * elsewhere, the source of CopyFileA (Windows reads it whatever mode it is
+ * open in), and byte-range locks.
  *
  * Copies go through the kernel (copy_file_range, else sendfile), never
  * through a buffer of ours. A rename never replaces a file: it asks the
@@ -312,6 +314,10 @@ DWORD CopyHost(const HostPath &from, const HostPath &to, bool failIfExists)
         return ERROR_FILE_EXISTS;
     if (SameFile(from, to))
         return ERROR_SHARING_VIOLATION; /* the source is in use by the copy itself */
+    /* The target is opened for writing: a handle that denies writing keeps
+     * its file from being replaced under it. */
+    if (to.missing == ERROR_SUCCESS && !SharingAllows(to.info, SHARE_WRITE, 0))
+        return ERROR_SHARING_VIOLATION;
     DWORD error = CheckNewFile(to);
     if (error != ERROR_SUCCESS)
         return error;
