@@ -20,7 +20,8 @@
  * has become the unprivileged user "nobody" first. The table's refused
  * opens (PLATFORM_FAULT_OPEN) cover the same answers at every privilege.
  */
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ enum : uint16_t {
     STEP_USE = 1000, /* the context's fileName */
     STEP_SIZE,       /* createSize */
     STEP_UNLINK,     /* the file removed on the host, under the stream */
+    STEP_ITEM,       /* a context item (number) set to a value (text, decimal) */
 };
 
 constexpr PlatformFault NO_FAULT = PLATFORM_FAULT_KINDS;
@@ -62,6 +64,7 @@ struct Step {
 Step UseFile(const char *name) { return {STEP_USE, 0, name}; }
 Step Size(uint32_t size) { return {STEP_SIZE, size, ""}; }
 Step Unlink(const char *name) { return {STEP_UNLINK, 0, name}; }
+Step Item(uint32_t item, uint32_t value) { return {STEP_ITEM, item, std::to_string(value)}; }
 Step Create() { return {FILEOP_CREATE}; }
 Step OpenMode(uint32_t mode) { return {FILEOP_OPEN, mode}; }
 Step Delete() { return {FILEOP_DELETE}; }
@@ -98,6 +101,30 @@ Bytes Lines(int n, size_t length)
 /* 12 lines of 100 bytes: the 11th takes the block past 1020 bytes, so the
  * block of 10 lines is written while the 11th is ended. */
 const Bytes Lines12 = Lines(12, 100);
+
+/* Words "x000 x001 ..." from first to last, each followed by a space. */
+Bytes Words(int first, int last)
+{
+    Bytes out;
+    char word[8];
+    for (int i = first; i <= last; i++) {
+        snprintf(word, sizeof word, "x%03d ", i);
+        out += word;
+    }
+    return out;
+}
+
+/* The same words wrapped at width 10: two to a line, CR after each. */
+Bytes WrappedWords(int first, int last)
+{
+    Bytes out;
+    for (int i = first; i <= last; i += 2) {
+        Bytes pair = Words(i, std::min(i + 1, last));
+        pair.pop_back();
+        out += pair + "\r";
+    }
+    return out;
+}
 
 const std::vector<Row> &Table()
 {
@@ -138,6 +165,14 @@ const std::vector<Row> &Table()
         {"text append: a block write comes up short",
          {UseFile("N.TXT"), Create(), OpenMode(4), AppendBytes(Lines12).Gives(FMERR_OK, FMERR_DISK_FULL), Close()},
          PLATFORM_FAULT_SHORT_WRITE, 1, 3, {{"N.TXT", Lines(11, 100)}}, {}},
+        /* Lines of two words at width 10: the 103rd line, ended when word
+         * 206 does not fit, takes the block of 102 lines past 1020 bytes.
+         * Half of the block reaches the file; the line and the word in
+         * hand stay for the close; the words after them are lost. */
+        {"wrapped text append: a block write comes up short",
+         {UseFile("N.TXT"), Create(), OpenMode(4), Item(12, 10),
+          AppendBytes(Words(0, 299)).Gives(FMERR_OK, FMERR_DISK_FULL), Close()},
+         PLATFORM_FAULT_SHORT_WRITE, 1, 4, {{"N.TXT", WrappedWords(0, 206)}}, {}},
         {"text append: the block written, the rest pending, then closed",
          {UseFile("N.TXT"), Create(), OpenMode(4), AppendBytes(Lines12), Close()},
          NO_FAULT, 0, 0, {{"N.TXT", Lines12 + "\r"}}, {}},
@@ -255,6 +290,9 @@ protected:
             return "";
         case STEP_UNLINK:
             std::filesystem::remove(folder.HostOf(s.text));
+            return "";
+        case STEP_ITEM:
+            SetContextItem(ctx, s.number, std::stoul(s.text), 0);
             return "";
         case FILEOP_APPEND:
             answer = FileOperation(ctx, s.op, FmAddr(s.text.data()), s.text.size());
