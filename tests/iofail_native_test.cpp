@@ -421,11 +421,14 @@ std::string AsUnprivilegedUser(Body body)
 TEST_F(IoFailTest, FolderThatRefusesTheUser)
 {
     namespace fs = std::filesystem;
-    /* RO (r-x for everyone) holds KEEP.TXT, which its owner may write. */
+    /* RO (r-x for everyone) holds KEEP.TXT, which its owner may write; as
+     * the superuser, both belong to "nobody", who plays the steps. */
     fs::create_directory(folder.HostOf("RO"));
     folder.Put("RO\\KEEP.TXT", "keep");
-    for (const char *name : {"", "RO", "RO\\KEEP.TXT"})
-        ASSERT_EQ(chown(folder.HostOf(name).c_str(), NOBODY, NOBODY), 0);
+    if (geteuid() == 0) {
+        for (const char *name : {"", "RO", "RO\\KEEP.TXT"})
+            ASSERT_EQ(chown(folder.HostOf(name).c_str(), NOBODY, NOBODY), 0);
+    }
     fs::permissions(folder.HostOf("RO"), fs::perms(0555));
     FmCopyText(ctx->directory, (folder.root + "RO\\").c_str());
 
