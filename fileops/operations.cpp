@@ -229,17 +229,23 @@ uint16_t SeekEndOp(StreamContext *ctx, const FileArgs &)
 
 /* 37: the whole file, or its first `count` bytes, read into one block and
  * handed to component 4 in one message. Failures answer 2 and leave
- * resultCode 0. */
+ * resultCode 0.
+ *
+ * The count is the client's, up to 0xFFFFFFFF: it is held against the
+ * file's size before any block is taken, so a count the file cannot fill
+ * costs nothing (the position is then at the end, where reading the whole
+ * file would have left it). */
 uint16_t ReadAllOp(StreamContext *ctx, const FileArgs &args)
 {
     HFILE file = Handle(ctx);
+    LONG size = _llseek(file, 0, FILE_END);
+    if (size == HFILE_ERROR)
+        return FMERR_FAILED;
     uint32_t count = args.CountOrZero();
-    if (count == 0) {
-        LONG size = _llseek(file, 0, FILE_END);
-        if (size == HFILE_ERROR)
-            return FMERR_FAILED;
+    if (count == 0)
         count = (uint32_t)size;
-    }
+    else if (count > (uint32_t)size)
+        return FMERR_FAILED;
     if (_llseek(file, 0, FILE_BEGIN) == HFILE_ERROR)
         return FMERR_FAILED;
     void *buffer = Mem_Alloc("fil006", count, 0);

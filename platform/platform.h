@@ -325,15 +325,20 @@ void PlatformSetCurrentDirectory(const char *winPath);
 int PlatformRename(const char *from, const char *to);
 /* Test faults of the file calls: the nth following call of the kind (1 =
  * the next one) fails; 0 turns the fault off. A short write writes half of
- * its bytes and answers that count; a failed _llseek answers HFILE_ERROR
+ * its bytes and answers that count; a short read reads half of what it was
+ * asked for and answers that count; a failed _llseek answers HFILE_ERROR
  * and keeps the position; a failed _lclose answers HFILE_ERROR and leaves
  * the handle open; a refused RENAME_NOREPLACE takes the rename's fallback
- * for such file systems. */
+ * for such file systems; a refused open (OpenFile in every style, _lopen,
+ * _lcreat) answers HFILE_ERROR with ERROR_ACCESS_DENIED, as a folder that
+ * does not let the caller in would, and touches nothing. */
 enum PlatformFault {
     PLATFORM_FAULT_SHORT_WRITE,
     PLATFORM_FAULT_SEEK,
     PLATFORM_FAULT_CLOSE,
     PLATFORM_FAULT_NOREPLACE,
+    PLATFORM_FAULT_SHORT_READ,
+    PLATFORM_FAULT_OPEN,
     PLATFORM_FAULT_KINDS
 };
 void PlatformInjectFault(PlatformFault fault, unsigned nth);

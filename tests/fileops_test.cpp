@@ -328,6 +328,32 @@ TEST_F(FileOpsTest, ReadAllSendsTheFileOrItsStart)
     Op(FILEOP_CLOSE);
 }
 
+/* A count is the client's to choose, up to 0xFFFFFFFF: one larger than the
+ * file is refused before any block is taken for it, with the position at
+ * the end as a read of the whole file leaves it. */
+TEST_F(FileOpsTest, ReadAllRefusesACountPastTheFileBeforeAllocating)
+{
+    OpenWith("R.TXT", "abcde", 0);
+    struct {
+        uint32_t count;
+        uint16_t answer;
+        uint32_t allocations;
+    } cases[] = {{0, 0, 1}, {5, 0, 1}, {6, 2, 0}, {0x3FFFFFFF, 2, 0}, {0x40000000, 2, 0}, {0xFFFFFFFF, 2, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        StandIn_ClearRecords();
+        const uint8_t data[4] = {(uint8_t)(c.count >> 24), (uint8_t)(c.count >> 16), (uint8_t)(c.count >> 8),
+                                 (uint8_t)c.count};
+        uint32_t before = StandIn_AllocationCount();
+        EXPECT_EQ(FileOperation(ctx, FILEOP_READ_ALL, FmAddr(data), 4), c.answer);
+        EXPECT_EQ(StandIn_AllocationCount() - before, c.allocations);
+        EXPECT_EQ(ctx->resultCode, FMERR_OK);
+        EXPECT_EQ(Received(), c.answer ? std::vector<Bytes>{} : std::vector<Bytes>{"abcde"});
+        EXPECT_EQ(_llseek((HFILE)ctx->fileHandle, 0, FILE_CURRENT), 5);
+    }
+    Op(FILEOP_CLOSE);
+}
+
 TEST_F(FileOpsTest, EveryOperationWithoutAnOpenFile)
 {
     struct {

@@ -388,6 +388,38 @@ TEST_F(PlatformFiles, CopyFileCopiesReplacesOrRefuses)
     EXPECT_FALSE(Exists("x.txt"));
 }
 
+/* A copy opens its target for writing: a file open with a mode that denies
+ * writing is not replaced; one open for reading that shares everything is.
+ * Its source is read whatever mode it is open in. */
+TEST_F(PlatformFiles, CopyOntoAnOpenFileFollowsItsSharing)
+{
+    struct {
+        UINT style;
+        BOOL copied;
+        const char *after;
+    } cases[] = {
+        {OF_WRITE | OF_SHARE_DENY_WRITE, FALSE, "open"},
+        {OF_READWRITE | OF_SHARE_DENY_WRITE, FALSE, "open"},
+        {OF_READ | OF_SHARE_DENY_NONE, TRUE, "source"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.style);
+        Put("src.txt", "source");
+        Put("open.txt", "open");
+        OFSTRUCT of{};
+        FileHandle held(OpenFile(Path("open.txt").c_str(), &of, c.style));
+        ASSERT_NE(HFILE_ERROR, held.file);
+        SetLastError(0);
+        EXPECT_EQ(c.copied, CopyFileA(Path("src.txt").c_str(), Path("open.txt").c_str(), FALSE));
+        if (!c.copied) {
+            EXPECT_EQ((DWORD)ERROR_SHARING_VIOLATION, GetLastError());
+        }
+        EXPECT_EQ(c.after, Contents("open.txt"));
+        EXPECT_TRUE(CopyFileA(Path("open.txt").c_str(), Path("copy.txt").c_str(), FALSE));
+        EXPECT_EQ(c.after, Contents("copy.txt"));
+    }
+}
+
 TEST_F(PlatformFiles, RenameMovesButNeverOntoAnotherFile)
 {
     Put("old.txt", "data");

@@ -21,8 +21,10 @@
  * that the handles already open on the same file deny, or whose own mode
  * denies what they do, fails with ERROR_SHARING_VIOLATION; so does deleting
  * or renaming a file that has a handle open (no OpenFile mode lets another
- * delete it). Not enforced: handles of other processes and of descriptors
- * opened elsewhere, the source of CopyFileA, and byte-range locks.
+ * delete it), and so does copying onto a file that a handle denies writing.
+ * Not enforced: handles of other processes and of descriptors opened
+ * elsewhere, the source of CopyFileA (Windows reads it whatever mode it is
+ * open in), and byte-range locks.
  *
  * Copies go through the kernel (copy_file_range, else sendfile), never
  * through a buffer of ours. A rename never replaces a file: it asks the
@@ -30,9 +32,9 @@
  * first claims the new name with an exclusive create and renames onto its
  * own claim.
  *
- * Test faults (PlatformInjectFault) make the nth following _lwrite come up
- * short, _llseek or _lclose fail, or the file system refuse
- * RENAME_NOREPLACE.
+ * Test faults (PlatformInjectFault) make the nth following _lwrite or
+ * _lread come up short, _llseek or _lclose fail, an open be refused, or the
+ * file system refuse RENAME_NOREPLACE.
  */
 #include "platform/native/native.h"
 
@@ -312,6 +314,10 @@ DWORD CopyHost(const HostPath &from, const HostPath &to, bool failIfExists)
         return ERROR_FILE_EXISTS;
     if (SameFile(from, to))
         return ERROR_SHARING_VIOLATION; /* the source is in use by the copy itself */
+    /* The target is opened for writing: a handle that denies writing keeps
+     * its file from being replaced under it. */
+    if (to.missing == ERROR_SUCCESS && !SharingAllows(to.info, SHARE_WRITE, 0))
+        return ERROR_SHARING_VIOLATION;
     DWORD error = CheckNewFile(to);
     if (error != ERROR_SUCCESS)
         return error;
@@ -464,7 +470,9 @@ HFILE WINAPI OpenFile(LPCSTR path, OFSTRUCT *of, UINT style)
     HFILE file = HFILE_ERROR;
     if (error == ERROR_SUCCESS && (style & OF_PARSE))
         return 0;
-    if (style & OF_CREATE) {
+    if (error == ERROR_SUCCESS && FaultNow(PLATFORM_FAULT_OPEN))
+        error = ERROR_ACCESS_DENIED;
+    else if (style & OF_CREATE) {
         if (error == ERROR_SUCCESS)
             error = CreateOrTruncate(target, 0666, (int)style, file);
     } else if (error != ERROR_SUCCESS || target.missing != ERROR_SUCCESS) {
@@ -492,6 +500,8 @@ HFILE WINAPI _lopen(LPCSTR path, int mode)
     HostPath target;
     HFILE file = HFILE_ERROR;
     DWORD error = NativeResolve(path, target);
+    if (error == ERROR_SUCCESS && FaultNow(PLATFORM_FAULT_OPEN))
+        error = ERROR_ACCESS_DENIED;
     if (error == ERROR_SUCCESS)
         error = OpenExisting(target, mode, file);
     return error == ERROR_SUCCESS ? file : NativeFail(error, HFILE_ERROR);
@@ -502,6 +512,8 @@ HFILE WINAPI _lcreat(LPCSTR path, int attributes)
     HostPath target;
     HFILE file = HFILE_ERROR;
     DWORD error = NativeResolve(path, target);
+    if (error == ERROR_SUCCESS && FaultNow(PLATFORM_FAULT_OPEN))
+        error = ERROR_ACCESS_DENIED;
     if (error == ERROR_SUCCESS)
         error = CreateOrTruncate(target, (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666, OF_SHARE_COMPAT, file);
     return error == ERROR_SUCCESS ? file : NativeFail(error, HFILE_ERROR);
@@ -514,6 +526,9 @@ UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT count)
         return NativeFail(ERROR_INVALID_HANDLE, (UINT)HFILE_ERROR);
     if (buffer == nullptr && count != 0)
         return NativeFail(ERROR_INVALID_PARAMETER, (UINT)HFILE_ERROR);
+    /* A short read takes half of the bytes, as a file cut meanwhile would. */
+    if (FaultNow(PLATFORM_FAULT_SHORT_READ))
+        count /= 2;
     UINT total = 0;
     while (total < count) {
         ssize_t got = read(fd, (char *)buffer + total, count - total);
