@@ -5,6 +5,8 @@
  * does not open /dev/full), the platform's injected faults, and paths that
  * climb above the drive's root.
  */
+#include <filesystem>
+
 #include "support/fileops_fixture.h"
 
 namespace {
@@ -33,9 +35,10 @@ TEST_F(FileOpsTest, ReadOnlyFileIsAccessDenied)
 
 TEST_F(FileOpsTest, FullDiskReportsFour)
 {
-    PlatformSetDrive('Q', "/dev");
-    FmCopyText(ctx->directory, "Q:\\");
-    Use("full");
+    /* A link to the full device, so that nothing here can reach another
+     * file of /dev. */
+    std::filesystem::create_symlink("/dev/full", folder.HostOf("FULL"));
+    Use("FULL");
     ASSERT_EQ(Op(FILEOP_OPEN, 1), FMERR_OK);
     EXPECT_EQ(Append("binary"), FMERR_DISK_FULL);
     EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
@@ -43,7 +46,6 @@ TEST_F(FileOpsTest, FullDiskReportsFour)
     EXPECT_EQ(Append("text\r"), FMERR_OK); /* pending in the block */
     EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_DISK_FULL);
     EXPECT_EQ(ctx->fileHandle, 0u);
-    PlatformSetDrive('Q', nullptr);
 }
 
 TEST_F(FileOpsFaults, ShortWritesReportFourAndLoseNothingTwice)
