@@ -73,7 +73,8 @@ public:
         namespace fs = std::filesystem;
         std::error_code error;
         for (const auto &entry : fs::recursive_directory_iterator(host, error))
-            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add | fs::perm_options::nofollow, error);
+            fs::permissions(entry.path(), fs::perms::owner_write,
+                            fs::perm_options::add | fs::perm_options::nofollow, error);
         fs::remove_all(host, error);
     }
 
