@@ -73,30 +73,23 @@ BOOL CALLBACK CollectVisible(HWND window, LPARAM param)
     return TRUE;
 }
 
-/* Writes a 32-bit top-down DIB as a .bmp file. */
-bool WriteBitmap(const std::string &path, const void *bits, LONG width, LONG height)
+/* Writes a DIB section's bits, described by the header it was made from,
+ * as a .bmp file. */
+void WriteBitmap(const std::string &path, const BITMAPINFOHEADER &info, const void *bits)
 {
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof info;
-    info.biWidth = width;
-    info.biHeight = -height;
-    info.biPlanes = 1;
-    info.biBitCount = 32;
-    info.biCompression = BI_RGB;
-    const DWORD size = (DWORD)(width * height * 4);
+    const DWORD size = (DWORD)(info.biWidth * -info.biHeight * (info.biBitCount / 8));
     BITMAPFILEHEADER file{};
     file.bfType = 0x4D42; /* "BM" */
     file.bfOffBits = sizeof file + sizeof info;
     file.bfSize = file.bfOffBits + size;
     HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (out == INVALID_HANDLE_VALUE)
-        return false;
+        return;
     DWORD written = 0;
-    bool ok = WriteFile(out, &file, sizeof file, &written, nullptr) &&
-              WriteFile(out, &info, sizeof info, &written, nullptr) &&
-              WriteFile(out, bits, size, &written, nullptr) && written == size;
+    WriteFile(out, &file, sizeof file, &written, nullptr);
+    WriteFile(out, &info, sizeof info, &written, nullptr);
+    WriteFile(out, bits, size, &written, nullptr);
     CloseHandle(out);
-    return ok;
 }
 
 /* With FM_SHOTS set, saves FM_SHOTS\NAME.bmp: the visible windows of the
@@ -149,7 +142,7 @@ void Pose(DWORD thread, const char *name)
         ReleaseDC(w.list[i], dc);
     }
     GdiFlush();
-    WriteBitmap(std::string(folder) + "\\" + name + ".bmp", bits, width, height);
+    WriteBitmap(std::string(folder) + "\\" + name + ".bmp", info.bmiHeader, bits);
     SelectObject(canvas, old);
     DeleteObject(picture);
     DeleteDC(canvas);
