@@ -52,6 +52,8 @@ struct StreamContext {
     uint16_t profileMaxLen; /* item 33 */
     uint32_t textMode;      /* item 32 */
     uint32_t fileHandle;    /* item 9 */
+    uint32_t fileReadOnly;  /* the open file was opened for reading only */
+    uint32_t pathRefused;   /* a name did not fit: see items.cpp */
     FMVALUE printerDC;      /* item 28 */
     char fileName[260];        /* items 6, 43 */
     char directory[260];       /* items 7, 42 */
@@ -70,6 +72,7 @@ struct StreamContext {
     uint32_t releaseHandle;    /* item 38, -1 initially */
     uint16_t sectionSize;      /* item 41 */
     char *sectionBuffer;
+    uint32_t sectionLimit;     /* bytes of sectionBuffer the host may fill */
     uint32_t sectionCursor;
     HANDLE findHandle;
 };

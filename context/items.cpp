@@ -17,10 +17,13 @@
  *    into the caller's output stays within its 260 bytes;
  *  - except a path, directory or file name (items 6, 7, 8, 42, 43, 44):
  *    cut, it would name another file or folder, so one that does not fit
- *    empties both directory and fileName. The file's path is then "",
- *    no file, and the next file operation fails with a result code instead
- *    of touching the wrong file (an empty directory alone would put the
- *    name in the drive's root);
+ *    empties both directory and fileName and sets pathRefused. Until a
+ *    directory (7, 42) or a whole path (8, 44) that fits is set again, the
+ *    file operations that name a file fail with a result code instead of
+ *    touching the wrong file: a file name set alone in the meantime would
+ *    otherwise land in the drive's root or the current folder, which the
+ *    client never named. A file name set alone into a context that never
+ *    had a name refused keeps its meaning (the current folder);
  *  - a null text address sets the empty text.
  */
 #include "context/context.h"
@@ -241,17 +244,23 @@ FMVALUE SetContextItem(StreamContext *ctx, FMVALUE item, FMVALUE data, FMVALUE l
         if (text && strlen(text) >= row->size) {
             ctx->directory[0] = '\0';
             ctx->fileName[0] = '\0';
+            ctx->pathRefused = 1;
         } else {
             FmCopyText(field, text, row->size);
+            if (field == ctx->directory)
+                ctx->pathRefused = 0;
         }
         return FmAddr(field);
     }
-    case SetRule::Path:
-        if (!text || strlen(text) >= MAX_PATH)
+    case SetRule::Path: {
+        bool fits = !text || strlen(text) < MAX_PATH;
+        if (!fits || !text)
             text = "";
         SplitDirectory(text, ctx->directory);
         SplitFileName(text, ctx->fileName);
+        ctx->pathRefused = !fits;
         return FmAddr(ctx->fileName);
+    }
     case SetRule::Profile:
         SetProfilePath(ctx, text);
         return 1;

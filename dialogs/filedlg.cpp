@@ -84,6 +84,7 @@ void StoreChoice(StreamContext *ctx, int save)
 {
     SplitDirectory(fileBuffer, ctx->directory);
     SplitFileName(fileBuffer, ctx->fileName);
+    ctx->pathRefused = 0; /* the user named a whole path */
     if (ctx->dirKey != 0)
         IdbPutText(ctx->dirKey, ctx->directory, lstrlenA(ctx->directory));
 

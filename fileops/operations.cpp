@@ -10,7 +10,12 @@
  * copy (42) answer their failures only in the returned code.
  *
  * A joined path that would not fit MAX_PATH - 1 characters is refused with
- * FMERR_FAILED rather than cut: a cut path names another file.
+ * FMERR_FAILED rather than cut: a cut path names another file. After the
+ * client's own path, directory or file name was refused (pathRefused, see
+ * context/items.cpp), every operation that names a file fails with
+ * FMERR_BAD_FILENAME until a directory or path that fits is set: what is
+ * left of the path would name a file the client never named. Operations on
+ * a file already open (append, seek, read all, flush, close) go on.
  */
 #include "fileops/fileops.h"
 #include "shell/shell.h"
@@ -61,10 +66,26 @@ bool JoinWhole(char *path, const char *directory, const char *name)
     return true;
 }
 
-/* The context's file, or false when its path does not fit. */
-bool FilePath(const StreamContext *ctx, char *path)
+/* The context's file into path: FMERR_OK, FMERR_BAD_FILENAME while the
+ * client's last name is refused, FMERR_FAILED when the joined path does not
+ * fit. */
+uint16_t FilePath(const StreamContext *ctx, char *path)
 {
-    return JoinWhole(path, ctx->directory, ctx->fileName);
+    if (ctx->pathRefused)
+        return FMERR_BAD_FILENAME;
+    if (!JoinWhole(path, ctx->directory, ctx->fileName))
+        return ResultFromError(ERROR_FILENAME_EXCED_RANGE);
+    return FMERR_OK;
+}
+
+/* The context's file and a second name in its directory (rename, copy). */
+uint16_t FileAndTarget(const StreamContext *ctx, const char *name, char *path, char *target)
+{
+    if (!name)
+        return FMERR_FAILED;
+    if (uint16_t code = FilePath(ctx, path))
+        return code;
+    return JoinWhole(target, ctx->directory, name) ? (uint16_t)FMERR_OK : (uint16_t)FMERR_FAILED;
 }
 
 HFILE Handle(const StreamContext *ctx)
@@ -92,8 +113,8 @@ constexpr std::array<OpenMode, 7> OpenModes = {{
 uint16_t CreateFileOp(StreamContext *ctx, const FileArgs &)
 {
     char path[MAX_PATH];
-    if (!FilePath(ctx, path))
-        return Fail(ctx, ResultFromError(ERROR_FILENAME_EXCED_RANGE));
+    if (uint16_t code = FilePath(ctx, path))
+        return Fail(ctx, code);
     OFSTRUCT of{};
     HFILE file = VantrelOpenFile(path, &of, OF_CREATE);
     if (file == HFILE_ERROR)
@@ -126,8 +147,8 @@ uint16_t OpenFileOp(StreamContext *ctx, const FileArgs &args)
     const OpenMode &m = OpenModes[mode < OpenModes.size() ? mode : OpenModes.size() - 1];
     ctx->textMode = m.textMode;
     char path[MAX_PATH];
-    if (!FilePath(ctx, path))
-        return Fail(ctx, ResultFromError(ERROR_FILENAME_EXCED_RANGE));
+    if (uint16_t code = FilePath(ctx, path))
+        return Fail(ctx, code);
     OFSTRUCT of{};
     HFILE file = VantrelOpenFile(path, &of, m.style);
     if (file == HFILE_ERROR) {
@@ -135,6 +156,7 @@ uint16_t OpenFileOp(StreamContext *ctx, const FileArgs &args)
         return Fail(ctx, ResultFromError(of.nErrCode));
     }
     ctx->fileHandle = (uint32_t)file;
+    ctx->fileReadOnly = (m.style & (OF_WRITE | OF_READWRITE)) == 0;
     return FMERR_OK;
 }
 
@@ -142,8 +164,8 @@ uint16_t OpenFileOp(StreamContext *ctx, const FileArgs &args)
 uint16_t DeleteFileOp(StreamContext *ctx, const FileArgs &)
 {
     char path[MAX_PATH];
-    if (!FilePath(ctx, path))
-        return Fail(ctx, ResultFromError(ERROR_FILENAME_EXCED_RANGE));
+    if (uint16_t code = FilePath(ctx, path))
+        return Fail(ctx, code);
     OFSTRUCT of{};
     if (VantrelOpenFile(path, &of, OF_DELETE) == HFILE_ERROR)
         return Fail(ctx, ResultFromError(of.nErrCode));
@@ -154,8 +176,8 @@ uint16_t DeleteFileOp(StreamContext *ctx, const FileArgs &)
 uint16_t RenameFileOp(StreamContext *ctx, const FileArgs &args)
 {
     char path[MAX_PATH], target[MAX_PATH];
-    if (!args.Name() || !FilePath(ctx, path) || !JoinWhole(target, ctx->directory, args.Name()))
-        return Fail(ctx, FMERR_FAILED);
+    if (uint16_t code = FileAndTarget(ctx, args.Name(), path, target))
+        return Fail(ctx, code);
     if (FmRename(path, target) != 0)
         return Fail(ctx, errno == ENOENT ? FMERR_FILE_NOT_FOUND : FMERR_FAILED);
     return FMERR_OK;
@@ -170,11 +192,14 @@ uint16_t NothingOp(StreamContext *, const FileArgs &)
 /* What close and flush write for the text writer. A context that has used
  * the writer flushes it for every text-mode file (a flush always ends with
  * a line end); outside text mode only when something is pending, so a
- * binary file never receives a stray line end. */
+ * binary file never receives a stray line end. A file opened for reading
+ * only is never flushed: nothing can be written to it, and whatever the
+ * writer holds for it (from appends that already reported their failure)
+ * goes with the file at close. */
 uint16_t FlushForFile(StreamContext *ctx)
 {
     TextWork *work = ctx->textWork;
-    if (!work || (ctx->textMode == 0 && !TextWorkPending(work)))
+    if (!work || ctx->fileReadOnly || (ctx->textMode == 0 && !TextWorkPending(work)))
         return FMERR_OK;
     return FlushTextWork(ctx, work);
 }
@@ -198,6 +223,7 @@ uint16_t CloseFileOp(StreamContext *ctx, const FileArgs &)
     if (_lclose(Handle(ctx)) != 0)
         return Fail(ctx, FMERR_FAILED);
     ctx->fileHandle = 0;
+    ctx->fileReadOnly = 0;
     if (ctx->textWork)
         DropTextWork(ctx->textWork);
     return flushed ? Fail(ctx, flushed) : (uint16_t)FMERR_OK;
@@ -276,7 +302,7 @@ uint16_t FlushOp(StreamContext *ctx, const FileArgs &)
 uint16_t CopyFileOp(StreamContext *ctx, const FileArgs &args)
 {
     char path[MAX_PATH], target[MAX_PATH];
-    if (!args.Name() || !FilePath(ctx, path) || !JoinWhole(target, ctx->directory, args.Name()))
+    if (FileAndTarget(ctx, args.Name(), path, target))
         return FMERR_FAILED;
     return CopyFileA(path, target, FALSE) ? (uint16_t)FMERR_OK : (uint16_t)FMERR_FAILED;
 }

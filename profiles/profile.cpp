@@ -11,8 +11,10 @@
  * NUL and the list by one more, as the host writes a list for a null key.
  * The block is one byte longer than the size the host is given; that byte
  * stays 0 (blocks come zero-filled), so a walk of the list ends inside the
- * block whatever the host left in it. sectionCursor is the offset of the
- * next name and never passes that last byte.
+ * block whatever the host left in it. sectionLimit is the size the host
+ * was given (the guard is at that offset); sectionCursor is the offset of
+ * the next name and never passes sectionLimit, even when the host filled
+ * the whole block without a terminator.
  */
 #include "profiles/profiles.h"
 
@@ -114,6 +116,7 @@ FMVALUE LoadSectionKeys(StreamContext *ctx)
     if (ctx->sectionBuffer)
         Mem_Free("fil008", ctx->sectionBuffer);
     ctx->sectionCursor = 0;
+    ctx->sectionLimit = size;
     /* One byte more than the host is told of: the list's guard (see top). */
     ctx->sectionBuffer = static_cast<char *>(Mem_Alloc("fil008", size + 1, 1));
     if (ctx->sectionBuffer)
@@ -126,12 +129,15 @@ FMVALUE NextSectionKey(StreamContext *ctx)
 {
     if (!ctx->sectionBuffer)
         return 0;
+    if (ctx->sectionCursor >= ctx->sectionLimit)
+        return 0;
     const char *name = ctx->sectionBuffer + ctx->sectionCursor;
     if (*name == '\0')
         return 0;
-    size_t n = strlen(name);
+    /* The guard at sectionLimit ends a name the host left unterminated. */
+    uint32_t n = (uint32_t)strnlen(name, ctx->sectionLimit - ctx->sectionCursor);
     FmCopyText(keyName, name);
-    ctx->sectionCursor += (uint32_t)n + 1;
+    ctx->sectionCursor += n < ctx->sectionLimit - ctx->sectionCursor ? n + 1 : n;
     return FmAddr(keyName);
 }
 

@@ -209,6 +209,43 @@ TEST_F(FileOpsTest, OpenWhileOpenAndFailedOpens)
     }
 }
 
+/* A file the stream wrote as text and then opens to read: close and flush
+ * of a file opened for reading only write nothing and answer 0, whatever
+ * the writer did for the stream before; the stream goes on. A file opened
+ * for writing still gets the writer's line end. */
+TEST_F(FileOpsTest, AFileReadBackInTextModeClosesCleanly)
+{
+    struct {
+        uint32_t mode;
+        Bytes after; /* the file once read back and closed */
+    } cases[] = {
+        {0, "line one\r"}, {3, "line one\r"}, {6, "line one\r"}, {9, "line one\r"},
+        /* Written: flush and close each end a line, from the start for a
+         * file opened to write, after what read all read for one opened to
+         * read and write. */
+        {4, "\r\rne one\r"},
+        {5, "line one\r\r\r"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        folder.Put("T.TXT", "");
+        Use("T.TXT");
+        ASSERT_EQ(Op(FILEOP_OPEN, 4), FMERR_OK);
+        Append("line one");
+        ASSERT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+        ASSERT_EQ(folder.Contents("T.TXT"), "line one\r");
+
+        ASSERT_EQ(Op(FILEOP_OPEN, c.mode), FMERR_OK);
+        ctx->textMode = 1; /* as modes 3 and up set it */
+        Op(FILEOP_READ_ALL);
+        EXPECT_EQ(Op(FILEOP_FLUSH), FMERR_OK);
+        EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+        ASSERT_EQ(AtomNumber(STREAM, 6, CHECK_SHOW | CHECK_STOP).value, 0u); /* the stream goes on */
+        EXPECT_EQ(folder.Contents("T.TXT"), c.after);
+        EXPECT_TRUE(Lines("box: ").empty());
+    }
+}
+
 /* The rows of the error mapping that the system produces for real. */
 TEST_F(FileOpsTest, ErrorsMapToResultCodes)
 {
@@ -480,6 +517,46 @@ TEST_F(FileOpsTest, PathItemsThatDoNotFitNameNoFile)
         EXPECT_NE(Op(FILEOP_CREATE), FMERR_OK);
         EXPECT_FALSE(folder.Exists("A.TXT"));
     }
+}
+
+/* A refused name sticks: a file name set alone afterwards names no file
+ * until a directory or a whole path that fits is set again, so nothing
+ * lands in the drive's root or the current folder. */
+TEST_F(FileOpsTest, ARefusedPathSticksUntilADirectoryOrPathFits)
+{
+    const std::string tooLong(300, 'x');
+    folder.Put("KEEP.TXT", "keep");
+    struct {
+        uint16_t refused;  /* the item set too long */
+        uint16_t restored; /* the item that makes the path whole again */
+    } cases[] = {{7, 7}, {42, 42}, {6, 44}, {43, 8}, {8, 42}, {44, 7}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.refused << " then " << c.restored);
+        SetContextItem(ctx, c.refused, FmAddr(tooLong.c_str()), 0);
+        SetContextItem(ctx, 43, FmAddr("A.TXT"), 0);
+        for (uint16_t op : {FILEOP_CREATE, FILEOP_DELETE}) {
+            EXPECT_EQ(Op(op), FMERR_BAD_FILENAME) << op;
+        }
+        EXPECT_EQ(Op(FILEOP_OPEN, 1), FMERR_BAD_FILENAME);
+        EXPECT_EQ(ctx->fileHandle, 0u);
+        EXPECT_EQ(OpName(FILEOP_RENAME, "B.TXT"), FMERR_BAD_FILENAME);
+        EXPECT_EQ(FileOperation(ctx, FILEOP_COPY, FmAddr("B.TXT"), 0), FMERR_FAILED);
+
+        const std::string whole = c.restored == 8 || c.restored == 44 ? folder.Path("KEEP.TXT") : folder.root;
+        SetContextItem(ctx, c.restored, FmAddr(whole.c_str()), 0);
+        SetContextItem(ctx, 43, FmAddr("KEEP.TXT"), 0);
+        EXPECT_EQ(Op(FILEOP_OPEN, 0), FMERR_OK);
+        EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+    }
+    /* A file opened before the refusal can still be used and closed. */
+    Use("KEEP.TXT");
+    ASSERT_EQ(Op(FILEOP_OPEN, 2), FMERR_OK);
+    SetContextItem(ctx, 42, FmAddr(tooLong.c_str()), 0);
+    EXPECT_EQ(Op(FILEOP_SEEK_END), FMERR_OK);
+    EXPECT_EQ(Append("!"), FMERR_OK);
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+    SetContextItem(ctx, 42, FmAddr(folder.root.c_str()), 0);
+    EXPECT_EQ(folder.Contents("KEEP.TXT"), "keep!");
 }
 
 /* ---- a full disk -------------------------------------------------------- */

@@ -228,6 +228,33 @@ TEST_F(ProfilesTest, TheKeyListIsSizedFromTheFileOrFromSectionSize)
     EXPECT_EQ((std::vector<std::string>{"A"}), KeyNames());
 }
 
+/* A host that fills the whole block it was given, with no terminator: the
+ * walk hands out what is there once and stops at the block's end. */
+TEST_F(ProfilesTest, AKeyListWithoutATerminatorEndsAtTheBlock)
+{
+    Put("TEST.INI", "[S]\r\nA=1\r\n"); /* sizes the block: 10 bytes */
+    Select("S", "");
+    Atom(STREAM, 40);
+    ASSERT_NE(ctx->sectionBuffer, nullptr);
+    ASSERT_EQ(ctx->sectionLimit, 10u);
+    struct {
+        const char *fill; /* the block's 10 bytes as the host left them */
+        std::vector<std::string> names;
+    } cases[] = {
+        {"ABCDEFGHIJ", {"ABCDEFGHIJ"}},
+        {"A\0BCDEFGHI", {"A", "BCDEFGHI"}},
+        {"ABCDEFGHI\0", {"ABCDEFGHI"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.names.back());
+        memcpy(ctx->sectionBuffer, c.fill, 10);
+        ctx->sectionCursor = 0;
+        EXPECT_EQ(KeyNames(), c.names);
+        EXPECT_LE(ctx->sectionCursor, ctx->sectionLimit);
+        EXPECT_EQ(Atom(STREAM, 41).value, 0u);
+    }
+}
+
 TEST_F(ProfilesTest, ALongKeyNameIsCutToTheSharedBuffer)
 {
     std::string longKey(1000, 'k');
