@@ -241,8 +241,11 @@ TEST_F(RobustInputs, TextItemsKeepWhatFitsAndTouchNothingElse)
                         EXPECT_EQ(length, n);
                     }
                 }
+                /* A path item also records whether its name was refused. */
+                const size_t refused = offsetof(StreamContext, pathRefused);
+                bool names = t.fit == Fit::Empties || path;
                 for (size_t i = 0; i < sizeof *ctx; i++) {
-                    bool inside = false;
+                    bool inside = names && i >= refused && i < refused + sizeof ctx->pathRefused;
                     for (int f = 0; f < 2 && t.size[f] != 0; f++)
                         inside = inside || (i >= t.offset[f] && i < t.offset[f] + t.size[f]);
                     if (!inside && before[i] != bytes[i]) {
