@@ -20,7 +20,7 @@ struct AtomText {
     uint16_t atom;
     const char *does;
     const char *codes;   /* result codes it can leave; null: leaves item 10 alone */
-    const char *logs;    /* log lines it can write, separated by '|'; null: none */
+    const char *logs;    /* log lines it can write, '\n' between; null: none */
     const char *example; /* null: the atom takes no operand */
     const char *setup;   /* lines played before the example, '\n' between */
 };
@@ -34,7 +34,7 @@ inline constexpr AtomText atomTexts[] = {
      "is opened if need be, and the stream's later atoms work on N's context. Message 0 with N = 0 ends a stream's "
      "own forwarding.",
      nullptr,
-     "Failing OpenContext -- Context exists for stream %lu|Failing OpenContext -- No free slots!",
+     "Failing OpenContext -- Context exists for stream %lu\nFailing OpenContext -- No free slots!",
      "atom 1 0 n:2", nullptr},
     {1,
      "Closes the context of the stream the number names (without data, the atom's own stream) and frees what it "
@@ -77,18 +77,18 @@ inline constexpr AtomText atomTexts[] = {
      "Registers a file type from the context's typeFlags (item 5), extension (item 3, without the dot) and "
      "typeDescription (item 4) and puts its id into typeId (item 1; 0 when refused). With a number not 0: registers "
      "a group from typeFlags and typeDescription and puts its id into groupId (item 2).",
-     nullptr, "File type already registered: %s| %u|RegisterFileType:Couldn't allocate memory!", "atom 1 11 n:1",
+     nullptr, "File type already registered: %s| %u\nRegisterFileType:Couldn't allocate memory!", "atom 1 11 n:1",
      nullptr},
     {12,
      "Unregisters a type or group by id (without data: typeId). Lists and groups that hold the id keep it; it names "
      "nothing until a later registration takes the id over.",
      nullptr, "UnregisterFileType:No such type: %u", "atom 1 12 n:1", "atom 1 11"},
     {14, "Adds a type id (without data: typeId) to the group whose id is groupId (item 2).", nullptr,
-     "AddTypeToGroup:No such group: %u|AddTypeToGroup:Group already contains type: %u | %u|"
+     "AddTypeToGroup:No such group: %u\nAddTypeToGroup:Group already contains type: %u | %u\n"
      "AddTypeToGroup:Couldn't allocate memory!",
      "atom 1 14 n:1", "atom 1 11 n:1"},
     {15, "Removes a type id (without data: typeId) from the group whose id is groupId.", nullptr,
-     "DeleteTypeFromGroup:No such group: %u|DeleteTypeFromGroup:Group missing item: %u | %u", "atom 1 15 n:1",
+     "DeleteTypeFromGroup:No such group: %u\nDeleteTypeFromGroup:Group missing item: %u | %u", "atom 1 15 n:1",
      "atom 1 11 n:1\natom 1 14 n:1"},
     {16,
      "Makes the registered type of an extension (no dot, any case) the context's type: typeId, typeFlags, extension "
@@ -113,12 +113,12 @@ inline constexpr AtomText atomTexts[] = {
     {21,
      "Creates the context's file empty, replacing one that exists, and extends it to createSize bytes (item 19) "
      "when that is not 0. The file is not left open: open it with atom 22.",
-     "0, 2, 4, 5, 6, 10", nullptr, nullptr, nullptr},
+     "0, 4, or the system's error: 2, 5 to 10", nullptr, nullptr, nullptr},
     {22,
      "Opens the context's file in the mode the number names (see Open modes); the file must exist, and the position "
      "is its start. Modes 3 and above send appends through the text writer.",
-     "0, 2 (a file is open already), 5, 6, 10", "Stream already has open file: %lu", "atom 1 22 n:4", "atom 1 21"},
-    {23, "Deletes the context's file.", "0, 2, 5, 6, 10", nullptr, nullptr, nullptr},
+     "0, 2 (a file is open already), or the system's error: 2, 5 to 10", "Stream already has open file: %lu", "atom 1 22 n:4", "atom 1 21"},
+    {23, "Deletes the context's file.", "0, or the system's error: 2, 5 to 10", nullptr, nullptr, nullptr},
     {24,
      "Renames the context's file to the name in the text, in the same directory. It never replaces a file: an "
      "existing name fails with 2. fileName is not changed.",

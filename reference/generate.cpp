@@ -217,7 +217,7 @@ void Atoms(std::ostream &out)
         out << "- Answers: " << AnswerWords(f.answer) << "\n";
         if (t->codes)
             out << "- Result codes (item 10): " << t->codes << "\n";
-        std::vector<std::string> logs = Split(t->logs, '|');
+        std::vector<std::string> logs = Split(t->logs, '\n');
         if (!logs.empty()) {
             out << "- Log:";
             for (size_t k = 0; k < logs.size(); k++)
@@ -470,7 +470,7 @@ void Items(std::ostream &out)
         }
         out << "| " << item << " | " << (f.name ? f.name : "") << " | " << (IsNumberItem(f) ? "number" : "text")
             << " | " << WidthWords(f) << " | " << Cell(SetWords(f.set)) << " | " << Cell(GetWords(f.get)) << " | "
-            << KindWords(f.kind) << " | " << Cell(texts[item]->text) << " |\n";
+            << KindWords(f.get == ItemGetRule::Refused ? -1 : f.kind) << " | " << Cell(texts[item]->text) << " |\n";
     }
     for (const ItemText &t : itemTexts)
         if (t.item > ITEM_LAST)
