@@ -41,9 +41,11 @@ inline constexpr const char FMCLIENT_HELP[] =
     "\n"
     "Exit status:\n"
     "  0  the script was played to its end (failed atoms included: see status)\n"
-    "  2  a wrong option, a script that cannot be read or loaded, a drive that\n"
-    "     cannot be mapped, or a script error (FILE:LINE: message on standard\n"
-    "     error; the lines before it were played)\n"
+    "  2  a wrong option, a script that cannot be read, a tool that cannot be\n"
+    "     loaded, a drive that cannot be mapped, or a script error (FILE:LINE:\n"
+    "     message on standard error; the lines before it were played)\n"
+    "  other: the run was cut short (a crash, or the stand-in's heap stopping\n"
+    "     the run on a block it never handed out)\n"
     "\n"
     "The atoms, messages, items and result codes: docs/reference.md.\n";
 
