@@ -5,9 +5,10 @@
  *
  * Items 1 to 44 are described by one constant table, ItemRows, indexed by
  * item number: how the item is set, how it is read, and the field it lives
- * in (offset and size in StreamContext), and how the text writer renders
- * it (its kind). Item 0, item 39 and every number above 44 are refused in
- * both directions, with one log line.
+ * in (offset, size and name in StreamContext), and how the text writer
+ * renders it (its kind). Item 0, item 39 and every number above 44 are
+ * refused in both directions, with one log line. ItemFactOf hands a row to
+ * the reference page, whose prose for each item is in item_texts.h.
  *
  * Invariants kept here:
  *  - a number item stores its value narrowed to the width of its field and

@@ -11,6 +11,11 @@
  * with operands read from the atom (Context, DataNumber, TextOrNull, ...),
  * Do answering the atom's defaultResult, Answer the function's result. The
  * rows with logic of their own are small functions above the table.
+ *
+ * Each row also carries what the reference page for script authors says
+ * of it (AtomFacts): the atom's name, the kind of its operand, worked out
+ * from the operands the row names (DoRow, AnswerRow), and what it answers.
+ * The page's prose for each row is in atom_texts.h.
  */
 #include "dispatch/dispatch.h"
 #include "dispatch/operands.h"

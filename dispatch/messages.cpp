@@ -14,6 +14,11 @@
  * answering 0, Answer the function's result. Arguments are read through
  * MsgCall::Arg, which answers 0 for an argument the caller did not pass, so
  * no message reads past the caller's array.
+ *
+ * Each row also carries what the reference page says of it (MsgFacts): its
+ * name and the arguments it reads, each at its index, worked out from the
+ * operands the row names. The page's prose for each row is in
+ * message_texts.h.
  */
 #include "dispatch/dispatch.h"
 #include "dispatch/operands.h"
