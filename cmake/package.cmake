@@ -1,10 +1,15 @@
 # The package of the Windows build: `cmake --install` puts the tool, the
-# stand-in client, the examples and a README.txt into one folder, and
-# `cpack` makes a zip of that folder (CMake's own archive support; no zip
-# program needed). Nothing else is needed at run time: the programs are
+# stand-in client, the examples, the reference and a README.txt into one
+# folder, and `cpack` makes a zip of that folder (CMake's own archive
+# support; no zip program needed). Nothing else is needed at run time: the programs are
 # linked statically against the compiler's libraries.
 install(PROGRAMS $<TARGET_FILE:filemgr> $<TARGET_FILE:hostsvc> $<TARGET_FILE:fmclient> DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples)
+# The reference for form-script authors, with Windows line ends like the
+# README that points to it.
+configure_file(${PROJECT_SOURCE_DIR}/docs/reference.md ${CMAKE_BINARY_DIR}/package/reference.md
+               @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/package/reference.md DESTINATION .)
 # Windows line ends, for Notepad.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/package-README.txt ${CMAKE_BINARY_DIR}/package/README.txt
                @ONLY NEWLINE_STYLE CRLF)

@@ -134,6 +134,43 @@ inline StreamContext *GetForwardedContext(uint32_t id)
     return ctx ? ResolveForward(ctx) : nullptr;
 }
 
+/* How an item is set and read (the rules of the item table in items.cpp). */
+enum class ItemSetRule : uint8_t {
+    Refused,
+    Number,  /* the value, narrowed to the field */
+    Text,    /* the text, cut to the field */
+    Name,    /* directory or fileName: both empty when it does not fit */
+    Path,    /* directory and fileName split from a full path, or both
+                empty when it does not fit */
+    Profile, /* profilePath by SetProfilePath */
+};
+
+enum class ItemGetRule : uint8_t {
+    Refused,
+    Number,    /* the field, zero-extended */
+    Low16,     /* the low 16 bits of a wider field */
+    Text,      /* the field's text */
+    ShortName, /* fileName in its 8.3 form */
+    ShortDir,  /* directory in its 8.3 form */
+    ShortPath, /* directory\fileName in its 8.3 form */
+    LongPath,  /* directory\fileName */
+    Date,
+    Time,
+};
+
+/* An item's row as the reference page shows it: the field's name and size
+ * in bytes (0 for an item without a field of its own), its rules and the
+ * writer's kind (-1: none). False for an item refused both ways. */
+struct ItemFact {
+    const char *name;
+    ItemSetRule set;
+    ItemGetRule get;
+    uint16_t size;
+    int kind;
+};
+enum { ITEM_LAST = 44 };
+bool ItemFactOf(uint16_t item, ItemFact *fact);
+
 /* Context items. */
 FMVALUE SetContextItem(StreamContext *ctx, FMVALUE item, FMVALUE data, FMVALUE length);
 FMVALUE GetContextItem(StreamContext *ctx, FMVALUE item, char *output);

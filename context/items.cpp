@@ -5,9 +5,10 @@
  *
  * Items 1 to 44 are described by one constant table, ItemRows, indexed by
  * item number: how the item is set, how it is read, and the field it lives
- * in (offset and size in StreamContext), and how the text writer renders
- * it (its kind). Item 0, item 39 and every number above 44 are refused in
- * both directions, with one log line.
+ * in (offset, size and name in StreamContext), and how the text writer
+ * renders it (its kind). Item 0, item 39 and every number above 44 are
+ * refused in both directions, with one log line. ItemFactOf hands a row to
+ * the reference page, whose prose for each item is in item_texts.h.
  *
  * Invariants kept here:
  *  - a number item stores its value narrowed to the width of its field and
@@ -36,28 +37,8 @@
 
 namespace {
 
-enum class SetRule : uint8_t {
-    Refused,
-    Number,  /* the value, narrowed to the field */
-    Text,    /* the text, cut to the field */
-    Name,    /* directory or fileName: both empty when it does not fit */
-    Path,    /* directory and fileName split from a full path, or both
-                empty when it does not fit */
-    Profile, /* profilePath by SetProfilePath */
-};
-
-enum class GetRule : uint8_t {
-    Refused,
-    Number,    /* the field, zero-extended */
-    Low16,     /* the low 16 bits of a wider field */
-    Text,      /* the field's text */
-    ShortName, /* fileName in its 8.3 form */
-    ShortDir,  /* directory in its 8.3 form */
-    ShortPath, /* directory\fileName in its 8.3 form */
-    LongPath,  /* directory\fileName */
-    Date,
-    Time,
-};
+using SetRule = ItemSetRule;
+using GetRule = ItemGetRule;
 
 /* How the text writer renders items 0 to 41 (ItemKindTable). */
 enum class Kind : uint8_t {
@@ -69,14 +50,16 @@ enum class Kind : uint8_t {
 struct ItemRow {
     SetRule set;
     GetRule get;
-    uint16_t offset; /* of the field in StreamContext */
-    uint16_t size;   /* of the field, in bytes */
+    uint16_t offset;  /* of the field in StreamContext */
+    uint16_t size;    /* of the field, in bytes */
+    const char *name; /* the field's name; a name of its own without one */
     Kind kind;
 };
 
-enum { ITEM_COUNT = 45 };
+enum { ITEM_COUNT = ITEM_LAST + 1 };
 
-#define FIELD(name) (uint16_t)offsetof(StreamContext, name), (uint16_t)sizeof(StreamContext::name)
+#define FIELD(name) (uint16_t)offsetof(StreamContext, name), (uint16_t)sizeof(StreamContext::name), #name
+#define NO_FIELD(name) 0, 0, name
 
 constexpr std::array<ItemRow, ITEM_COUNT> ItemRows = [] {
     using S = SetRule;
@@ -90,7 +73,7 @@ constexpr std::array<ItemRow, ITEM_COUNT> ItemRows = [] {
     t[5] = {S::Number, G::Number, FIELD(typeFlags), K::Long};
     t[6] = {S::Name, G::ShortName, FIELD(fileName), K::Text};
     t[7] = {S::Name, G::ShortDir, FIELD(directory), K::Text};
-    t[8] = {S::Path, G::ShortPath, 0, 0, K::Text};
+    t[8] = {S::Path, G::ShortPath, NO_FIELD("path"), K::Text};
     t[9] = {S::Number, G::Low16, FIELD(fileHandle), K::Low16};
     t[10] = {S::Number, G::Number, FIELD(resultCode), K::Low16};
     t[11] = {S::Number, G::Number, FIELD(clientValue11), K::Long};
@@ -112,25 +95,26 @@ constexpr std::array<ItemRow, ITEM_COUNT> ItemRows = [] {
     t[27] = {S::Number, G::Number, FIELD(copies), K::Low16};
     t[28] = {S::Number, G::Low16, FIELD(printerDC), K::Low16};
     t[29] = {S::Text, G::Text, FIELD(statusText), K::Text};
-    t[30] = {S::Refused, G::Date, 0, 0, K::Text};
-    t[31] = {S::Refused, G::Time, 0, 0, K::Text};
+    t[30] = {S::Refused, G::Date, NO_FIELD("date"), K::Text};
+    t[31] = {S::Refused, G::Time, NO_FIELD("time"), K::Text};
     t[32] = {S::Number, G::Number, FIELD(textMode), K::Low16};
     t[33] = {S::Number, G::Number, FIELD(profileMaxLen), K::Low16};
-    t[34] = {S::Profile, G::Refused, 0, 0, K::Text};
+    t[34] = {S::Profile, G::Refused, NO_FIELD("profilePath"), K::Text};
     t[35] = {S::Text, G::Refused, FIELD(profileSection), K::Text};
     t[36] = {S::Text, G::Refused, FIELD(profileKey), K::Text};
     t[37] = {S::Number, G::Refused, FIELD(profileKind), K::Text};
     t[38] = {S::Number, G::Number, FIELD(releaseHandle), K::Low16};
-    t[39] = {S::Refused, G::Refused, 0, 0, K::Text};
+    t[39] = {S::Refused, G::Refused, NO_FIELD(nullptr), K::Text};
     t[40] = {S::Number, G::Number, FIELD(dirKey), K::Long};
     t[41] = {S::Number, G::Number, FIELD(sectionSize), K::Low16};
     t[42] = {S::Name, G::Text, FIELD(directory)};
     t[43] = {S::Name, G::Text, FIELD(fileName)};
-    t[44] = {S::Path, G::LongPath, 0, 0};
+    t[44] = {S::Path, G::LongPath, NO_FIELD("path")};
     return t;
 }();
 
 #undef FIELD
+#undef NO_FIELD
 
 /* Every number field is 16 or 32 bits, or an address-sized value that
  * carries 32 bits (printerDC). */
@@ -198,6 +182,15 @@ uint32_t ItemKindView::operator[](int item) const
 }
 
 const ItemKindView ItemKindTable{};
+
+bool ItemFactOf(uint16_t item, ItemFact *fact)
+{
+    const ItemRow *row = FindRow(item);
+    if (!row || (row->set == SetRule::Refused && row->get == GetRule::Refused))
+        return false;
+    *fact = {row->name, row->set, row->get, row->size, item < ITEM_KIND_COUNT ? (int)row->kind : -1};
+    return true;
+}
 
 void SetProfilePath(StreamContext *ctx, const char *text)
 {

@@ -11,6 +11,11 @@
  * with operands read from the atom (Context, DataNumber, TextOrNull, ...),
  * Do answering the atom's defaultResult, Answer the function's result. The
  * rows with logic of their own are small functions above the table.
+ *
+ * Each row also carries what the reference page for script authors says
+ * of it (AtomFacts): the atom's name, the kind of its operand, worked out
+ * from the operands the row names (DoRow, AnswerRow), and what it answers.
+ * The page's prose for each row is in atom_texts.h.
  */
 #include "dispatch/dispatch.h"
 #include "dispatch/operands.h"
@@ -48,9 +53,11 @@ struct Atom {
 };
 /* The data: its address as a pointer and as a value, its length. */
 struct Data {
+    static constexpr AtomOperand kind = AtomOperand::RawData;
     static const void *Get(const AtomCall &c) { return c.Data(); }
 };
 struct DataAddr {
+    static constexpr AtomOperand kind = AtomOperand::RawData;
     static FMVALUE Get(const AtomCall &c) { return FmAddr(c.Data()); }
 };
 struct DataLen {
@@ -58,25 +65,31 @@ struct DataLen {
 };
 /* The data read as a number (0 without data), and whether it is not 0. */
 struct DataNumber {
+    static constexpr AtomOperand kind = AtomOperand::Number;
     static uint32_t Get(const AtomCall &c) { return c.Number(); }
 };
 struct DataNotZero {
+    static constexpr AtomOperand kind = AtomOperand::Number;
     static bool Get(const AtomCall &c) { return c.Number() != 0; }
 };
 /* The data as a text: TextOrNull is null without data, TextAlways hands
  * over the data address even then. */
 struct TextOrNull {
+    static constexpr AtomOperand kind = AtomOperand::Text;
     static const char *Get(const AtomCall &c) { return c.HasData() ? reinterpret_cast<const char *>(c.Data()) : nullptr; }
 };
 struct TextAlways {
+    static constexpr AtomOperand kind = AtomOperand::TextAlways;
     static const char *Get(const AtomCall &c) { return reinterpret_cast<const char *>(c.Data()); }
 };
 /* The data as a number; without data, the atom's own stream. */
 struct StreamOrOwn {
+    static constexpr AtomOperand kind = AtomOperand::NumberOrStream;
     static uint32_t Get(const AtomCall &c) { return c.HasData() ? c.Number() : c.rec->stream; }
 };
 /* The data as a number; without data, the item chosen by atom 2. */
 struct ItemOrCurrent {
+    static constexpr AtomOperand kind = AtomOperand::NumberOrItem;
     static uint32_t Get(const AtomCall &c) { return c.HasData() ? c.Number() : (uint16_t)c.ctx->currentItem; }
 };
 struct CurrentItem {
@@ -84,6 +97,7 @@ struct CurrentItem {
 };
 /* A type id: the data's low 16 bits, or the context's typeId without data. */
 struct TypeIdOrOwn {
+    static constexpr AtomOperand kind = AtomOperand::NumberOrTypeId;
     static uint16_t Get(const AtomCall &c) { return FmLow16(c.HasData() ? c.Number() : c.ctx->typeId); }
 };
 struct Directory {
@@ -164,80 +178,118 @@ FMVALUE AtomPrintDialog(StreamContext *ctx, const AtomRecord *rec, FMVALUE atom,
 
 void Nothing(void) {}
 
-/* An operation on the stream's file, with the raw data; its result stays
- * in resultCode. */
-constexpr AtomOp FileOp = Do<FileOperation, Context, Atom, DataAddr, DataLen>;
-
+/* A row: the atom, its name on the reference page, what it calls, and what
+ * the page says it reads and answers. */
 struct AtomRow {
-    uint16_t atom;
+    AtomFact fact;
     AtomOp op;
 };
 
+/* The operand kind of a row: that of the first operand that reads the
+ * atom's data (operands that read only the context have no kind). */
+template <class O>
+constexpr AtomOperand KindOf()
+{
+    if constexpr (requires { O::kind; })
+        return O::kind;
+    else
+        return AtomOperand::None;
+}
+
+template <class... Operands>
+constexpr AtomOperand OperandOf()
+{
+    AtomOperand kind = AtomOperand::None;
+    ((kind = kind == AtomOperand::None ? KindOf<Operands>() : kind), ...);
+    return kind;
+}
+
+/* Rows that name a function through Do or Answer. */
+template <auto F, class... Operands>
+constexpr AtomRow DoRow(uint16_t atom, const char *name)
+{
+    return {{atom, name, OperandOf<Operands...>(), AtomAnswer::Default}, Do<F, Operands...>};
+}
+
+template <auto F, class... Operands>
+constexpr AtomRow AnswerRow(uint16_t atom, const char *name)
+{
+    return {{atom, name, OperandOf<Operands...>(), AtomAnswer::Result}, Answer<F, Operands...>};
+}
+
+/* An operation on the stream's file, with the raw data; its result stays
+ * in resultCode. */
+constexpr AtomRow FileOpRow(uint16_t atom, const char *name)
+{
+    return {{atom, name, AtomOperand::FileData, AtomAnswer::Default},
+            Do<FileOperation, Context, Atom, DataAddr, DataLen>};
+}
+
 constexpr AtomRow atomRows[] = {
-    {0, AtomOpen},
+    {{0, "open context", AtomOperand::NumberOrNone, AtomAnswer::Default}, AtomOpen},
     /* 1: close the data's stream (else the atom's own), or record the
      * close while deferred. */
-    {1, Do<CloseOrRecord, StreamOrOwn, Value<nullptr>, Value<0>>},
-    {2, AtomSelectItem},
+    DoRow<CloseOrRecord, StreamOrOwn, Value<nullptr>, Value<0>>(1, "close context"),
+    {{2, "select item", AtomOperand::Number, AtomAnswer::Default}, AtomSelectItem},
     /* 3: set the item chosen by atom 2 from the raw data. */
-    {3, Do<SetContextItem, Context, CurrentItem, DataAddr, DataLen>},
+    DoRow<SetContextItem, Context, CurrentItem, DataAddr, DataLen>(3, "set item"),
     /* 4: read an item (the data's, else the chosen one); a text item
      * answers the address of itemBuffer. */
-    {4, Answer<GetContextItem, Context, ItemOrCurrent, ItemBuffer>},
+    AnswerRow<GetContextItem, Context, ItemOrCurrent, ItemBuffer>(4, "get item"),
     /* 5: send an event to the stream's form. */
-    {5, Do<SendStreamEvent, DataNumber, Context>},
-    {6, AtomCheckResult},
+    DoRow<SendStreamEvent, DataNumber, Context>(5, "send event"),
+    {{6, "check result", AtomOperand::Number, AtomAnswer::ResultCodeOnStop}, AtomCheckResult},
     /* 7, 8: a type (the data's, else the context's) into or out of the
      * context's list. */
-    {7, Do<AddTypeToContext, Context, TypeIdOrOwn>},
-    {8, Do<DeleteTypeFromContext, Context, TypeIdOrOwn>},
+    DoRow<AddTypeToContext, Context, TypeIdOrOwn>(7, "add type to list"),
+    DoRow<DeleteTypeFromContext, Context, TypeIdOrOwn>(8, "delete type from list"),
     /* 9, 10: the registry's types that typeMask and typeMatch select,
      * added or removed. */
-    {9, Do<ApplyTypeMask, Context, Value<0>>},
-    {10, Do<ApplyTypeMask, Context, Value<1>>},
+    DoRow<ApplyTypeMask, Context, Value<0>>(9, "add selected types"),
+    DoRow<ApplyTypeMask, Context, Value<1>>(10, "remove selected types"),
     /* 11: register a group (a number not 0) or a type from the context. */
-    {11, Do<RegisterContextType, Context, DataNotZero>},
+    DoRow<RegisterContextType, Context, DataNotZero>(11, "register type or group"),
     /* 12, 14, 15: unregister; add to and delete from the current group. */
-    {12, Do<UnregisterFileType, TypeIdOrOwn>},
-    {14, Do<AddTypeToGroup, GroupId, TypeIdOrOwn>},
-    {15, Do<DeleteTypeFromGroup, GroupId, TypeIdOrOwn>},
+    DoRow<UnregisterFileType, TypeIdOrOwn>(12, "unregister type"),
+    DoRow<AddTypeToGroup, GroupId, TypeIdOrOwn>(14, "add type to group"),
+    DoRow<DeleteTypeFromGroup, GroupId, TypeIdOrOwn>(15, "delete type from group"),
     /* 16: make the type of an extension current; without data, the
      * context's own extension. */
-    {16, Do<SelectTypeByExtension, Context, TextOrNull>},
+    DoRow<SelectTypeByExtension, Context, TextOrNull>(16, "select type by extension"),
     /* 17, 18: the Open and Save As dialogs; the data is the title. */
-    {17, Do<DoFileDialog, Context, TextOrNull, Value<0>>},
-    {18, Do<DoFileDialog, Context, TextOrNull, Value<1>>},
-    {20, AtomPrintDialog},
-    {21, FileOp},
-    {22, FileOp},
-    {23, FileOp},
-    {24, FileOp},
-    {25, FileOp},
-    {26, FileOp},
-    {27, FileOp},
-    {28, FileOp},
-    {29, FileOp},
-    {31, Do<Nothing>},
+    DoRow<DoFileDialog, Context, TextOrNull, Value<0>>(17, "Open dialog"),
+    DoRow<DoFileDialog, Context, TextOrNull, Value<1>>(18, "Save As dialog"),
+    {{20, "print dialog or box", AtomOperand::KindAndTitle, AtomAnswer::Default}, AtomPrintDialog},
+    FileOpRow(21, "create file"),
+    FileOpRow(22, "open file"),
+    FileOpRow(23, "delete file"),
+    FileOpRow(24, "rename file"),
+    FileOpRow(25, "no operation"),
+    FileOpRow(26, "close file"),
+    FileOpRow(27, "append"),
+    FileOpRow(28, "seek"),
+    FileOpRow(29, "seek to end"),
+    DoRow<Nothing>(31, "nothing"),
     /* 32: start a search of the directory; the first match's name. 33:
      * the next match's name, 0 at the end. */
-    {32, Answer<FindFirstMatch, Context, TextAlways>},
-    {33, Answer<FindNextMatch, Context>},
+    AnswerRow<FindFirstMatch, Context, TextAlways>(32, "find first"),
+    AnswerRow<FindNextMatch, Context>(33, "find next"),
     /* 34, 35: read and write the profile value. */
-    {34, Answer<ReadProfileValue, Context, Data, DataLen>},
-    {35, Answer<WriteProfileValue, Context, Data, DataLen>},
+    AnswerRow<ReadProfileValue, Context, Data, DataLen>(34, "read profile value"),
+    AnswerRow<WriteProfileValue, Context, Data, DataLen>(35, "write profile value"),
     /* 36: a directory below the client's directory. */
-    {36, Do<JoinPath, Directory, AppDir, TextAlways>},
-    {37, FileOp},
+    DoRow<JoinPath, Directory, AppDir, TextAlways>(36, "directory below the client's"),
+    FileOpRow(37, "read all and send"),
     /* 38: unregister every type of the context's list. */
-    {38, Do<UnregisterContextTypes, Context>},
-    {39, FileOp},
+    DoRow<UnregisterContextTypes, Context>(38, "unregister the list's types"),
+    FileOpRow(39, "flush"),
     /* 40: load the key names of the profile section; 41: the next key
      * name, 0 at the end. */
-    {40, Do<LoadSectionKeys, Context>},
-    {41, Answer<NextSectionKey, Context>},
-    {42, FileOp},
+    DoRow<LoadSectionKeys, Context>(40, "load section keys"),
+    AnswerRow<NextSectionKey, Context>(41, "next section key"),
+    FileOpRow(42, "copy file"),
     /* 44: remove the profile file. */
-    {44, Do<DeleteProfileFile, Context>},
+    DoRow<DeleteProfileFile, Context>(44, "delete profile file"),
 };
 
 constexpr size_t ATOM_LIMIT = 45; /* atoms 0 to 44 */
@@ -246,11 +298,28 @@ constexpr std::array<AtomOp, ATOM_LIMIT> MakeAtomTable()
 {
     std::array<AtomOp, ATOM_LIMIT> table{};
     for (const AtomRow &row : atomRows)
-        table[row.atom] = row.op;
+        table[row.fact.atom] = row.op;
     return table;
 }
 
 constexpr std::array<AtomOp, ATOM_LIMIT> atomTable = MakeAtomTable();
+
+/* The facts in number order, as the page lists them. */
+constexpr bool RowsInOrder()
+{
+    for (size_t i = 1; i < std::size(atomRows); i++)
+        if (atomRows[i - 1].fact.atom >= atomRows[i].fact.atom)
+            return false;
+    return atomRows[std::size(atomRows) - 1].fact.atom < ATOM_LIMIT;
+}
+static_assert(RowsInOrder(), "atomRows: rows out of order or past the last atom");
+
+constexpr std::array<AtomFact, std::size(atomRows)> atomFacts = [] {
+    std::array<AtomFact, std::size(atomRows)> facts{};
+    for (size_t i = 0; i < facts.size(); i++)
+        facts[i] = atomRows[i].fact;
+    return facts;
+}();
 
 /* A stream without a context at the end of its chain: status 2, value 0. */
 [[gnu::cold, gnu::noinline]] FMVALUE NoContext(const AtomRecord *rec, uint32_t *status)
@@ -261,6 +330,12 @@ constexpr std::array<AtomOp, ATOM_LIMIT> atomTable = MakeAtomTable();
 }
 
 } // namespace
+
+const AtomFact *AtomFacts(size_t *count)
+{
+    *count = atomFacts.size();
+    return atomFacts.data();
+}
 
 FMVALUE ToolAtomHandler(FMVALUE atom, uint32_t *status, FMVALUE, void *record)
 {

@@ -11,4 +11,56 @@
 FMVALUE ToolAtomHandler(FMVALUE atom, uint32_t *status, FMVALUE reserved, void *record);
 FMVALUE ToolMsgHandler(FMVALUE message, uint32_t *status, FMVALUE count, void *args);
 
+/* What each row of the two tables reads and answers, for the reference page
+ * of form-script authors (reference/). These facts are worked out from the
+ * operands that each row names, so the page says what the row does.
+ *
+ * An atom's operand: what its data holds. "Or" kinds stand for the field
+ * used when the atom has no data. FileData is read as the file operation
+ * of the same number reads it (FileOpFacts), RawData as the called
+ * function reads it (an item's value, a profile value). */
+enum class AtomOperand : uint8_t {
+    None,           /* the data is not read */
+    Number,         /* a number, 0 without data */
+    NumberOrNone,   /* atom 0: a number, or no data at all */
+    NumberOrStream, /* a number; the atom's own stream without data */
+    NumberOrItem,   /* a number; the item chosen by atom 2 without data */
+    NumberOrTypeId, /* a number; the context's typeId without data */
+    Text,           /* a text; none without data */
+    TextAlways,     /* a text; the empty text without data */
+    KindAndTitle,   /* atom 20: the first byte, then a text */
+    RawData,        /* bytes, read by the function the row calls */
+    FileData,       /* as the file operation reads it */
+};
+/* What an atom answers: the record's defaultResult, the called function's
+ * result, or (atom 6) defaultResult unless the stream stops. */
+enum class AtomAnswer : uint8_t { Default, Result, ResultCodeOnStop };
+
+struct AtomFact {
+    uint16_t atom;
+    const char *name;
+    AtomOperand operand;
+    AtomAnswer answer;
+};
+/* The atoms that have a row, in number order. */
+const AtomFact *AtomFacts(size_t *count);
+
+/* A message's argument: a number (or address: the slot carries either), a
+ * number of which the low 16 bits count, a text address, a text address
+ * read only when passed, a 260-byte buffer the message writes, or the
+ * length of argument 1's bytes (0: argument 1 is the number itself). */
+enum class MsgArgument : uint8_t { Unused, Number, Low16, Text, TextIfGiven, Buffer, Length, TypeIdOrOwn };
+enum class MsgAnswer : uint8_t { Zero, Result, Custom };
+enum { MSG_FACT_ARGS = 6 };
+
+struct MsgFact {
+    uint16_t first, last;
+    const char *name;          /* null: the number does nothing */
+    bool stream;               /* argument 0 is a stream with a context */
+    MsgArgument args[MSG_FACT_ARGS];
+    MsgAnswer answer;
+};
+/* The rows of the message table, in number order. */
+const MsgFact *MsgFacts(size_t *count);
+
 #endif /* FM_DISPATCH_DISPATCH_H */

@@ -14,6 +14,11 @@
  * answering 0, Answer the function's result. Arguments are read through
  * MsgCall::Arg, which answers 0 for an argument the caller did not pass, so
  * no message reads past the caller's array.
+ *
+ * Each row also carries what the reference page says of it (MsgFacts): its
+ * name and the arguments it reads, each at its index, worked out from the
+ * operands the row names. The page's prose for each row is in
+ * message_texts.h.
  */
 #include "dispatch/dispatch.h"
 #include "dispatch/operands.h"
@@ -50,47 +55,69 @@ using namespace door;
 struct Message {
     static FMVALUE Get(const MsgCall &c) { return c.message; }
 };
+/* Operands that read an argument name its index and kind, for the
+ * reference page (MsgFacts). */
 template <FMVALUE I>
 struct Arg {
+    static constexpr FMVALUE index = I;
+    static constexpr MsgArgument kind = MsgArgument::Number;
     static FMVALUE Get(const MsgCall &c) { return c.Arg(I); }
 };
 template <FMVALUE I>
 struct U32 {
+    static constexpr FMVALUE index = I;
+    static constexpr MsgArgument kind = MsgArgument::Number;
     static uint32_t Get(const MsgCall &c) { return FmU32(c.Arg(I)); }
 };
 template <FMVALUE I>
 struct I32 {
+    static constexpr FMVALUE index = I;
+    static constexpr MsgArgument kind = MsgArgument::Number;
     static int32_t Get(const MsgCall &c) { return (int32_t)FmU32(c.Arg(I)); }
 };
 template <FMVALUE I>
 struct Low16 {
+    static constexpr FMVALUE index = I;
+    static constexpr MsgArgument kind = MsgArgument::Low16;
     static uint16_t Get(const MsgCall &c) { return FmLow16(c.Arg(I)); }
 };
 /* The operand's length: the low 16 bits of argument 2. */
 struct Length {
+    static constexpr FMVALUE index = 2;
+    static constexpr MsgArgument kind = MsgArgument::Length;
     static uint16_t Get(const MsgCall &c) { return c.OperandLength(); }
 };
 /* Argument I as a text or a buffer; TextIfGiven is null when the caller
  * passed no argument I. */
 template <FMVALUE I>
 struct Text {
+    static constexpr FMVALUE index = I;
+    static constexpr MsgArgument kind = MsgArgument::Text;
     static const char *Get(const MsgCall &c) { return FmPtr<const char>(c.Arg(I)); }
 };
 template <FMVALUE I>
 struct TextIfGiven {
+    static constexpr FMVALUE index = I;
+    static constexpr MsgArgument kind = MsgArgument::TextIfGiven;
     static const char *Get(const MsgCall &c) { return c.count > I ? FmPtr<const char>(c.Arg(I)) : nullptr; }
 };
 template <FMVALUE I>
 struct Buffer {
+    static constexpr FMVALUE index = I;
+    static constexpr MsgArgument kind = MsgArgument::Buffer;
     static char *Get(const MsgCall &c) { return FmPtr<char>(c.Arg(I)); }
 };
 /* Argument 1's low 16 bits not 0. */
 struct Flag1 {
+    static constexpr FMVALUE index = 1;
+    static constexpr MsgArgument kind = MsgArgument::Number;
     static bool Get(const MsgCall &c) { return FmLow16(c.Arg(1)) != 0; }
 };
 /* A type id: the low 16 bits of argument 1 when it was passed, else the
  * context's typeId. */
 struct TypeIdOrOwn {
+    static constexpr FMVALUE index = 1;
+    static constexpr MsgArgument kind = MsgArgument::TypeIdOrOwn;
     static uint16_t Get(const MsgCall &c) { return c.count > 1 ? FmLow16(c.Arg(1)) : c.ctx->typeId; }
 };
 
@@ -184,73 +211,125 @@ enum : bool { NO_STREAM = false, STREAM = true };
 
 /* Messages first to last. */
 struct MsgRow {
-    uint16_t first, last;
-    bool stream; /* needs argument 0's context */
-    MsgOp op;    /* null: nothing to do, answers 0 */
+    MsgFact fact;
+    MsgOp op; /* null: nothing to do, answers 0 */
 };
+
+using Args = std::array<MsgArgument, MSG_FACT_ARGS>;
+
+/* The arguments that the operands read, each at its index. */
+template <class O>
+constexpr void PutArg(Args &args)
+{
+    if constexpr (requires { O::index; })
+        args[O::index] = O::kind;
+}
+
+template <class... Operands>
+constexpr Args ArgsOf()
+{
+    Args args{};
+    (PutArg<Operands>(args), ...);
+    return args;
+}
+
+constexpr MsgFact Fact(uint16_t first, uint16_t last, const char *name, bool stream, Args args, MsgAnswer answer)
+{
+    MsgFact f{first, last, name, stream, {}, answer};
+    for (size_t i = 0; i < MSG_FACT_ARGS; i++)
+        f.args[i] = args[i];
+    return f;
+}
+
+/* Rows that name a function through Do or Answer; rows of a function of
+ * this file, with the arguments it reads; numbers that do nothing. */
+template <auto F, class... Operands>
+constexpr MsgRow DoRow(uint16_t first, uint16_t last, bool stream, const char *name)
+{
+    return {Fact(first, last, name, stream, ArgsOf<Operands...>(), MsgAnswer::Zero), Do<F, Operands...>};
+}
+
+template <auto F, class... Operands>
+constexpr MsgRow AnswerRow(uint16_t m, bool stream, const char *name)
+{
+    return {Fact(m, m, name, stream, ArgsOf<Operands...>(), MsgAnswer::Result), Answer<F, Operands...>};
+}
+
+constexpr MsgRow OwnRow(uint16_t m, bool stream, const char *name, Args args, MsgOp op)
+{
+    return {Fact(m, m, name, stream, args, MsgAnswer::Custom), op};
+}
+
+constexpr MsgRow NoRow(uint16_t first, uint16_t last)
+{
+    return {Fact(first, last, nullptr, STREAM, Args{}, MsgAnswer::Zero), nullptr};
+}
+
+using A = MsgArgument;
 
 constexpr MsgRow msgRows[] = {
     /* 0: a new stream, or forwarding. */
-    {0, 0, NO_STREAM, MsgOpenStream},
-    {1, 1, STREAM, MsgClose},
-    {2, 2, STREAM, nullptr},
+    OwnRow(0, NO_STREAM, "new stream or forward", {A::Number, A::Number}, MsgOpenStream),
+    OwnRow(1, STREAM, "close context", {A::Unused, A::Number, A::Length}, MsgClose),
+    NoRow(2, 2),
     /* 3: set an item: argument 1 the item, 2 the data, 3 its length. */
-    {3, 3, STREAM, Do<SetContextItem, Context, Arg<1>, Arg<2>, Low16<3>>},
+    DoRow<SetContextItem, Context, Arg<1>, Arg<2>, Low16<3>>(3, 3, STREAM, "set item"),
     /* 4: read an item into the context's item buffer. */
-    {4, 4, STREAM, Answer<GetContextItem, Context, Arg<1>, ItemBuffer>},
+    AnswerRow<GetContextItem, Context, Arg<1>, ItemBuffer>(4, STREAM, "get item"),
     /* 5: send an event to the stream's form. */
-    {5, 5, STREAM, Do<SendStreamEvent, Arg<1>, Context>},
-    {6, 6, STREAM, MsgShowResult},
+    DoRow<SendStreamEvent, Arg<1>, Context>(5, 5, STREAM, "send event"),
+    OwnRow(6, STREAM, "show result", {}, MsgShowResult),
     /* 7, 8: a type (argument 1, else the context's) into or out of the
      * context's list. */
-    {7, 7, STREAM, Do<AddTypeToContext, Context, TypeIdOrOwn>},
-    {8, 8, STREAM, Do<DeleteTypeFromContext, Context, TypeIdOrOwn>},
+    DoRow<AddTypeToContext, Context, TypeIdOrOwn>(7, 7, STREAM, "add type to list"),
+    DoRow<DeleteTypeFromContext, Context, TypeIdOrOwn>(8, 8, STREAM, "delete type from list"),
     /* 9, 10: the registry's types that the mask selects, added or removed. */
-    {9, 9, STREAM, Do<ApplyTypeMask, Context, Value<0>>},
-    {10, 10, STREAM, Do<ApplyTypeMask, Context, Value<1>>},
+    DoRow<ApplyTypeMask, Context, Value<0>>(9, 9, STREAM, "add selected types"),
+    DoRow<ApplyTypeMask, Context, Value<1>>(10, 10, STREAM, "remove selected types"),
     /* 11: register a group (argument 1's low 16 bits not 0) or a type. */
-    {11, 11, STREAM, Do<RegisterContextType, Context, Flag1>},
+    DoRow<RegisterContextType, Context, Flag1>(11, 11, STREAM, "register type or group"),
     /* 12, 14, 15: unregister; add to and delete from the current group. */
-    {12, 12, STREAM, Do<UnregisterFileType, TypeIdOrOwn>},
-    {13, 13, STREAM, nullptr},
-    {14, 14, STREAM, Do<AddTypeToGroup, GroupId, TypeIdOrOwn>},
-    {15, 15, STREAM, Do<DeleteTypeFromGroup, GroupId, TypeIdOrOwn>},
+    DoRow<UnregisterFileType, TypeIdOrOwn>(12, 12, STREAM, "unregister type"),
+    NoRow(13, 13),
+    DoRow<AddTypeToGroup, GroupId, TypeIdOrOwn>(14, 14, STREAM, "add type to group"),
+    DoRow<DeleteTypeFromGroup, GroupId, TypeIdOrOwn>(15, 15, STREAM, "delete type from group"),
     /* 16: select the type of a text's extension; none: the context's own. */
-    {16, 16, STREAM, Do<SelectTypeByExtension, Context, Text<1>>},
+    DoRow<SelectTypeByExtension, Context, Text<1>>(16, 16, STREAM, "select type by extension"),
     /* 17, 18: the Open and Save As dialogs; argument 1 is the title. */
-    {17, 17, STREAM, Do<DoFileDialog, Context, Text<1>, Value<0>>},
-    {18, 18, STREAM, Do<DoFileDialog, Context, Text<1>, Value<1>>},
-    {19, 19, STREAM, nullptr},
+    DoRow<DoFileDialog, Context, Text<1>, Value<0>>(17, 17, STREAM, "Open dialog"),
+    DoRow<DoFileDialog, Context, Text<1>, Value<1>>(18, 18, STREAM, "Save As dialog"),
+    NoRow(19, 19),
     /* 20: argument 1 the kind, argument 2 the title. */
-    {20, 20, STREAM, Do<DoPrintDialog, Context, U32<1>, TextIfGiven<2>>},
+    DoRow<DoPrintDialog, Context, U32<1>, TextIfGiven<2>>(20, 20, STREAM, "print dialog or box"),
     /* 21 to 29, 39: an operation on the stream's file; a number travels
      * as the operand itself with length 0. */
-    {21, 29, STREAM, Do<FileOperation, Context, Message, Arg<1>, Length>},
-    {30, 37, STREAM, nullptr},
+    DoRow<FileOperation, Context, Message, Arg<1>, Length>(21, 29, STREAM, "file operation"),
+    NoRow(30, 37),
     /* 38: unregister every type of the context's list. */
-    {38, 38, STREAM, Do<UnregisterContextTypes, Context>},
-    {39, 39, STREAM, Do<FileOperation, Context, Message, Arg<1>, Length>},
-    {40, 40, NO_STREAM, MsgPrintBox},
+    DoRow<UnregisterContextTypes, Context>(38, 38, STREAM, "unregister the list's types"),
+    DoRow<FileOperation, Context, Message, Arg<1>, Length>(39, 39, STREAM, "flush"),
+    OwnRow(40, NO_STREAM, "print-status box", {}, MsgPrintBox),
     /* 41: turn the deferred close on or off; 42: carry out the recorded
      * close and end the deferred close. */
-    {41, 41, NO_STREAM, Do<SetDeferredClose, Arg<0>>},
-    {42, 42, NO_STREAM, Do<EndDeferredClose>},
-    {43, 63, STREAM, nullptr},
+    DoRow<SetDeferredClose, Arg<0>>(41, 41, NO_STREAM, "defer closes"),
+    DoRow<EndDeferredClose>(42, 42, NO_STREAM, "end deferred close"),
+    NoRow(43, 63),
     /* 64: the Open dialog into argument 1 (start directory, title,
      * typeMatch and typeMask in arguments 0, 2, 3 and 4). */
-    {64, 64, NO_STREAM, Answer<OpenFileToBuffer, Text<0>, Buffer<1>, Text<2>, U32<3>, I32<4>>},
+    AnswerRow<OpenFileToBuffer, Text<0>, Buffer<1>, Text<2>, U32<3>, I32<4>>(64, NO_STREAM, "Open dialog to a buffer"),
     /* 65: the Save As dialog proposing argument 1, then the chosen file
      * created with argument 5 bytes; the path goes back into argument 1. */
-    {65, 65, NO_STREAM, Answer<SaveAndCreateFile, Text<0>, Buffer<1>, Text<2>, U32<3>, I32<4>, I32<5>>},
+    AnswerRow<SaveAndCreateFile, Text<0>, Buffer<1>, Text<2>, U32<3>, I32<4>, I32<5>>(65, NO_STREAM,
+                                                                                       "Save As dialog and create"),
     /* 66: register with flags, extension and description. */
-    {66, 66, NO_STREAM, Answer<RegisterFileType, U32<0>, Text<1>, Text<2>>},
+    AnswerRow<RegisterFileType, U32<0>, Text<1>, Text<2>>(66, NO_STREAM, "register type"),
     /* 67: unregister by id: 1, or 0 when nothing has the id. */
-    {67, 67, NO_STREAM, Answer<UnregisterFileType, Low16<0>>},
-    {68, 68, NO_STREAM, MsgPrintWithoutStream},
-    {69, 69, NO_STREAM, MsgFindTypeByExtension},
-    {70, 70, NO_STREAM, MsgExtensionOfType},
+    AnswerRow<UnregisterFileType, Low16<0>>(67, NO_STREAM, "unregister type"),
+    OwnRow(68, NO_STREAM, "print without a stream", {A::Number}, MsgPrintWithoutStream),
+    OwnRow(69, NO_STREAM, "type of an extension", {A::Text}, MsgFindTypeByExtension),
+    OwnRow(70, NO_STREAM, "extension of a type", {A::Low16}, MsgExtensionOfType),
     /* 71: the Save As dialog on the path in argument 0, titled by argument 1. */
-    {71, 71, NO_STREAM, Answer<SaveFileOnPath, Buffer<0>, Text<1>>},
+    AnswerRow<SaveFileOnPath, Buffer<0>, Text<1>>(71, NO_STREAM, "Save As dialog on a path"),
 };
 
 constexpr size_t MSG_LIMIT = 72; /* messages 0 to 71 */
@@ -265,9 +344,9 @@ constexpr bool EveryMessageHasOneRow()
 {
     std::array<int, MSG_LIMIT> rows{};
     for (const MsgRow &row : msgRows) {
-        if (row.first > row.last || row.last >= MSG_LIMIT)
+        if (row.fact.first > row.fact.last || row.fact.last >= MSG_LIMIT)
             return false;
-        for (size_t m = row.first; m <= row.last; m++)
+        for (size_t m = row.fact.first; m <= row.fact.last; m++)
             rows[m]++;
     }
     for (int n : rows)
@@ -281,12 +360,25 @@ static_assert(EveryMessageHasOneRow(), "msgRows: a message number has no row or 
 constexpr std::array<MsgEntry, MSG_LIMIT> msgTable = [] {
     std::array<MsgEntry, MSG_LIMIT> table{};
     for (const MsgRow &row : msgRows)
-        for (size_t m = row.first; m <= row.last; m++)
-            table[m] = {row.stream, row.op};
+        for (size_t m = row.fact.first; m <= row.fact.last; m++)
+            table[m] = {row.fact.stream, row.op};
     return table;
 }();
 
+constexpr std::array<MsgFact, std::size(msgRows)> msgFacts = [] {
+    std::array<MsgFact, std::size(msgRows)> facts{};
+    for (size_t i = 0; i < facts.size(); i++)
+        facts[i] = msgRows[i].fact;
+    return facts;
+}();
+
 } // namespace
+
+const MsgFact *MsgFacts(size_t *count)
+{
+    *count = msgFacts.size();
+    return msgFacts.data();
+}
 
 FMVALUE ToolMsgHandler(FMVALUE message, uint32_t *status, FMVALUE count, void *args)
 {

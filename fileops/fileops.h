@@ -39,6 +39,17 @@ enum : uint32_t {
     CHECK_EVENT = 4, /* send event 7 to the stream's form */
 };
 
+/* The box of one code: its name, its text (null: nothing is shown), its
+ * caption (null: the system's default) and the MessageBox style. Null for
+ * a code past FMERR_NOTHING_TO_PRINT. */
+struct ResultBox {
+    const char *name;
+    const char *text;
+    const char *caption;
+    UINT style;
+};
+const ResultBox *ResultBoxOf(FMVALUE code);
+
 /* Shows the box that explains a code (low 16 bits): codes 2 to 12 with the
  * exclamation icon and no caption of their own, 13 with the error icon and
  * the caption "Vantrel"; 0, 1 and 14 and above show nothing. */
@@ -73,6 +84,25 @@ enum : uint16_t {
 };
 
 uint16_t FileOperation(StreamContext *ctx, FMVALUE code, FMVALUE data, FMVALUE length);
+
+/* What a file operation reads from its data (see above), and the open
+ * modes, for the reference page. */
+enum class FileArgument : uint8_t { None, Number, OptionalCount, Name, Text };
+struct FileOpFact {
+    uint16_t code;
+    const char *name;
+    FileArgument argument;
+};
+const FileOpFact *FileOpFacts(size_t *count);
+
+/* Open modes 0 to 5, and 6 for every mode above: the OpenFile style and
+ * whether appends go through the text writer. */
+struct OpenMode {
+    UINT style;
+    uint32_t textMode;
+};
+enum { OPEN_MODE_COUNT = 7 };
+const OpenMode &OpenModeOf(uint16_t mode);
 /* Operation 27: through the text writer when textMode is not 0, else
  * written as it is. Answers 0, or 2 with no file open; a short write shows
  * only in resultCode (4). */

@@ -94,12 +94,7 @@ HFILE Handle(const StreamContext *ctx)
 }
 
 /* Open modes 0 to 5 (6 and above read like 0, in text mode). */
-struct OpenMode {
-    UINT style;
-    uint32_t textMode;
-};
-
-constexpr std::array<OpenMode, 7> OpenModes = {{
+constexpr std::array<OpenMode, OPEN_MODE_COUNT> OpenModes = {{
     {OF_READ | OF_SHARE_DENY_NONE, 0},
     {OF_WRITE | OF_SHARE_DENY_WRITE, 0},
     {OF_READWRITE | OF_SHARE_DENY_WRITE, 0},
@@ -144,7 +139,7 @@ uint16_t OpenFileOp(StreamContext *ctx, const FileArgs &args)
         return Fail(ctx, FMERR_FAILED);
     }
     uint16_t mode = FmLow16(args.Number());
-    const OpenMode &m = OpenModes[mode < OpenModes.size() ? mode : OpenModes.size() - 1];
+    const OpenMode &m = OpenModeOf(mode);
     ctx->textMode = m.textMode;
     char path[MAX_PATH];
     if (uint16_t code = FilePath(ctx, path))
@@ -308,23 +303,40 @@ uint16_t CopyFileOp(StreamContext *ctx, const FileArgs &args)
 }
 
 struct FileOpRow {
-    uint16_t code;
+    FileOpFact fact;
     FileOp op;
 };
 
+using Arg = FileArgument;
+
 constexpr FileOpRow fileOpRows[] = {
-    {FILEOP_CREATE, CreateFileOp}, {FILEOP_OPEN, OpenFileOp},        {FILEOP_DELETE, DeleteFileOp},
-    {FILEOP_RENAME, RenameFileOp}, {FILEOP_NOTHING, NothingOp},      {FILEOP_CLOSE, CloseFileOp},
-    {FILEOP_APPEND, AppendOp},     {FILEOP_SEEK, SeekOp},            {FILEOP_SEEK_END, SeekEndOp},
-    {FILEOP_READ_ALL, ReadAllOp},  {FILEOP_FLUSH, FlushOp},          {FILEOP_COPY, CopyFileOp},
+    {{FILEOP_CREATE, "create", Arg::None}, CreateFileOp},
+    {{FILEOP_OPEN, "open", Arg::Number}, OpenFileOp},
+    {{FILEOP_DELETE, "delete", Arg::None}, DeleteFileOp},
+    {{FILEOP_RENAME, "rename", Arg::Name}, RenameFileOp},
+    {{FILEOP_NOTHING, "nothing", Arg::None}, NothingOp},
+    {{FILEOP_CLOSE, "close", Arg::None}, CloseFileOp},
+    {{FILEOP_APPEND, "append", Arg::Text}, AppendOp},
+    {{FILEOP_SEEK, "seek", Arg::Number}, SeekOp},
+    {{FILEOP_SEEK_END, "seek to end", Arg::None}, SeekEndOp},
+    {{FILEOP_READ_ALL, "read all and send", Arg::OptionalCount}, ReadAllOp},
+    {{FILEOP_FLUSH, "flush", Arg::None}, FlushOp},
+    {{FILEOP_COPY, "copy", Arg::Name}, CopyFileOp},
 };
+
+constexpr std::array<FileOpFact, std::size(fileOpRows)> fileOpFacts = [] {
+    std::array<FileOpFact, std::size(fileOpRows)> facts{};
+    for (size_t i = 0; i < facts.size(); i++)
+        facts[i] = fileOpRows[i].fact;
+    return facts;
+}();
 
 constexpr size_t FILEOP_LIMIT = FILEOP_COPY + 1;
 
 constexpr std::array<FileOp, FILEOP_LIMIT> fileOpTable = [] {
     std::array<FileOp, FILEOP_LIMIT> table{};
     for (const FileOpRow &row : fileOpRows)
-        table[row.code] = row.op;
+        table[row.fact.code] = row.op;
     return table;
 }();
 
@@ -348,6 +360,17 @@ constexpr ErrorRow errorRows[] = {
 };
 
 } // namespace
+
+const FileOpFact *FileOpFacts(size_t *count)
+{
+    *count = fileOpFacts.size();
+    return fileOpFacts.data();
+}
+
+const OpenMode &OpenModeOf(uint16_t mode)
+{
+    return OpenModes[mode < OpenModes.size() ? mode : OpenModes.size() - 1];
+}
 
 uint16_t ResultFromError(FMVALUE error)
 {

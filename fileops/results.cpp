@@ -9,38 +9,36 @@
 
 namespace {
 
-/* The box of one code; a null text shows nothing. */
-struct ResultBox {
-    const char *text;
-    const char *caption; /* null: the system's default caption */
-    UINT style;
-};
-
 constexpr UINT WARNING_BOX = MB_ICONEXCLAMATION | MB_OK;
 constexpr UINT ERROR_BOX = MB_ICONHAND | MB_OK;
 
 /* Indexed by code; codes past the end show nothing. */
 constexpr std::array<ResultBox, FMERR_NOTHING_TO_PRINT + 1> ResultBoxes = {{
-    {nullptr, nullptr, 0},                                                             /* FMERR_OK */
-    {nullptr, nullptr, 0},                                                             /* FMERR_CANCELLED */
-    {"The disk operation could not be completed.", nullptr, WARNING_BOX},              /* FMERR_FAILED */
-    {"The filename specified is invalid.", nullptr, WARNING_BOX},                      /* FMERR_BAD_FILENAME */
-    {"There is not enough disk space to complete the operation.", nullptr, WARNING_BOX}, /* FMERR_DISK_FULL */
-    {"The specified file could not be found.", nullptr, WARNING_BOX},                  /* FMERR_FILE_NOT_FOUND */
-    {"The given path does not exist.", nullptr, WARNING_BOX},                          /* FMERR_PATH_NOT_FOUND */
-    {"A file by that name already exists in the current directory.", nullptr, WARNING_BOX}, /* FMERR_FILE_EXISTS */
-    {"Unable to read from the specified file.", nullptr, WARNING_BOX},                 /* FMERR_READ_FAILED */
-    {"Unable to write to the specified file.", nullptr, WARNING_BOX},                  /* FMERR_WRITE_FAILED */
-    {"Access to the specified file has been denied.", nullptr, WARNING_BOX},           /* FMERR_ACCESS_DENIED */
-    {"You must declare a default printer.", nullptr, WARNING_BOX},                     /* FMERR_NO_DEFAULT_PRINTER */
-    {"No printer drivers have been installed.", nullptr, WARNING_BOX},                 /* FMERR_NO_PRINTER_DRIVERS */
-    {"You must display text or a picture before using this function.", "Vantrel", ERROR_BOX}, /* FMERR_NOTHING_TO_PRINT */
+    {"FMERR_OK", nullptr, nullptr, 0},
+    {"FMERR_CANCELLED", nullptr, nullptr, 0},
+    {"FMERR_FAILED", "The disk operation could not be completed.", nullptr, WARNING_BOX},
+    {"FMERR_BAD_FILENAME", "The filename specified is invalid.", nullptr, WARNING_BOX},
+    {"FMERR_DISK_FULL", "There is not enough disk space to complete the operation.", nullptr, WARNING_BOX},
+    {"FMERR_FILE_NOT_FOUND", "The specified file could not be found.", nullptr, WARNING_BOX},
+    {"FMERR_PATH_NOT_FOUND", "The given path does not exist.", nullptr, WARNING_BOX},
+    {"FMERR_FILE_EXISTS", "A file by that name already exists in the current directory.", nullptr, WARNING_BOX},
+    {"FMERR_READ_FAILED", "Unable to read from the specified file.", nullptr, WARNING_BOX},
+    {"FMERR_WRITE_FAILED", "Unable to write to the specified file.", nullptr, WARNING_BOX},
+    {"FMERR_ACCESS_DENIED", "Access to the specified file has been denied.", nullptr, WARNING_BOX},
+    {"FMERR_NO_DEFAULT_PRINTER", "You must declare a default printer.", nullptr, WARNING_BOX},
+    {"FMERR_NO_PRINTER_DRIVERS", "No printer drivers have been installed.", nullptr, WARNING_BOX},
+    {"FMERR_NOTHING_TO_PRINT", "You must display text or a picture before using this function.", "Vantrel", ERROR_BOX},
 }};
 
 /* The event that tells a form its stream's last operation failed. */
 constexpr FMVALUE EVENT_FAILED = 7;
 
 } /* namespace */
+
+const ResultBox *ResultBoxOf(FMVALUE code)
+{
+    return code < ResultBoxes.size() ? &ResultBoxes[code] : nullptr;
+}
 
 void ShowResultMessage(FMVALUE code)
 {

@@ -2,12 +2,15 @@
  * main.cpp: fmclient, the form-script runner of the stand-in client.
  *
  *   fmclient [--drive L=DIR]... [--appdir PATH] [--interactive] [--fail-alloc N] SCRIPT|-
+ *   fmclient --help | --version
  *
  * Loads the tool (FILEMGR.DLL on Windows; linked in natively), calls
  * FileManagerStartup with the stand-in's records, plays the script, calls
  * FileManagerShutdown and prints the transcript on standard output, line by
  * line in the order things happen. Exit 0 when the script ran to its end;
- * 2 with "FILE:LINE: message" on standard error for a script error.
+ * 2 with "FILE:LINE: message" on standard error for a script error, and 2
+ * with the usage on standard error for a wrong option (usage.h holds the
+ * text of --help, which lists the statuses).
  *
  * --fail-alloc N makes the Nth allocation of the run fail (1 = the first,
  * startup's included). At the end of the script the client then ends its
@@ -36,6 +39,7 @@
 #include "client/standin.h"
 #include "drives.h"
 #include "script.h"
+#include "usage.h"
 #include "shell/shell.h"
 
 namespace {
@@ -261,9 +265,13 @@ void EndNamedStreams()
 
 int Usage()
 {
-    fprintf(stderr, "usage: fmclient [--drive L=DIR]... [--appdir PATH] [--interactive] [--fail-alloc N] SCRIPT|-\n");
+    fputs(FMCLIENT_USAGE, stderr);
     return 2;
 }
+
+#ifndef FM_VERSION
+#define FM_VERSION "unknown"
+#endif
 
 } // namespace
 
@@ -275,6 +283,16 @@ int main(int argc, char **argv)
     uint32_t failAlloc = 0;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
+        if (a == "--help") {
+            fputs(FMCLIENT_USAGE, stdout);
+            fputs("\n", stdout);
+            fputs(FMCLIENT_HELP, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            puts("fmclient (FileMgr) " FM_VERSION);
+            return 0;
+        }
         if (a == "--interactive") {
             interactive = true;
         } else if (a == "--fail-alloc" && i + 1 < argc) {
@@ -294,7 +312,7 @@ int main(int argc, char **argv)
             }
         } else if (a == "--appdir" && i + 1 < argc) {
             appDir = argv[++i];
-        } else if (a == "-" || (a[0] != '-' && scriptName.empty())) {
+        } else if (a == "-" || (!a.empty() && a[0] != '-' && scriptName.empty())) {
             scriptName = a;
         } else {
             return Usage();

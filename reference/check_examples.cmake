@@ -1,0 +1,31 @@
+# Every atom example of docs/reference.md plays: fm_reference writes each
+# with the lines it needs before it, fmclient plays it in a fresh folder
+# mapped as drive C:, and the example's own line must answer status 1.
+file(REMOVE_RECURSE ${WORKDIR})
+file(MAKE_DIRECTORY ${WORKDIR})
+execute_process(COMMAND ${GENERATOR} --examples ${WORKDIR} ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "fm_reference --examples failed (${rc}):\n${err}")
+endif()
+file(GLOB examples ${WORKDIR}/atom_*.fms)
+if(NOT examples)
+  message(FATAL_ERROR "no examples")
+endif()
+set(failed "")
+foreach(script IN LISTS examples)
+  get_filename_component(name ${script} NAME_WE)
+  string(REGEX REPLACE "^atom_" "" atom ${name})
+  file(MAKE_DIRECTORY ${WORKDIR}/${name}/drive_c)
+  execute_process(COMMAND ${FMCLIENT} --drive C=${WORKDIR}/${name}/drive_c ${script}
+                  WORKING_DIRECTORY ${WORKDIR}/${name} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  # The last atom line is the example's.
+  string(REGEX MATCHALL "atom 1 ${atom}: [^\n]*" lines "${out}")
+  list(POP_BACK lines last)
+  if(NOT rc EQUAL 0 OR NOT last MATCHES "status 1$")
+    file(READ ${script} text)
+    string(APPEND failed "atom ${atom} (exit ${rc}):\n${text}--\n${out}${err}\n")
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "examples that do not play:\n${failed}")
+endif()
