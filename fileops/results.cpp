@@ -34,7 +34,7 @@ constexpr std::array<ResultBox, FMERR_NOTHING_TO_PRINT + 1> ResultBoxes = {{
     {"Access to the specified file has been denied.", nullptr, WARNING_BOX},           /* FMERR_ACCESS_DENIED */
     {"You must declare a default printer.", nullptr, WARNING_BOX},                     /* FMERR_NO_DEFAULT_PRINTER */
     {"No printer drivers have been installed.", nullptr, WARNING_BOX},                 /* FMERR_NO_PRINTER_DRIVERS */
-    {"You must display text or a picture before using this function.", "Vantrel", ERROR_BOX}, /* FMERR_NOTHING_TO_PRINT */
+    {"You must display text or a picture before using this function.", HOST_CAPTION, ERROR_BOX}, /* FMERR_NOTHING_TO_PRINT */
 }};
 
 /* The event that tells a form its stream's last operation failed. */

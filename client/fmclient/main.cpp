@@ -36,7 +36,7 @@
 #include "client/standin.h"
 #include "drives.h"
 #include "script.h"
-#include "shell/shell.h"
+#include "module/module.h"
 
 namespace {
 
