@@ -9,7 +9,7 @@
 
 #include "client/standin.h"
 #include "dispatch/dispatch.h"
-#include "shell/shell.h"
+#include "module/module.h"
 #include "support/ratio_reporter.h"
 
 namespace {

@@ -37,7 +37,7 @@
 #include "client/standin.h"
 #include "dispatch/dispatch.h"
 #include "fileops/fileops.h"
-#include "shell/shell.h"
+#include "module/module.h"
 
 namespace {
 

@@ -35,7 +35,6 @@ static_assert(SAVE_FLAGS == 3086 && OPEN_FLAGS == 6156, "dialog flags");
 static_assert(sizeof(OPENFILENAME_NT4A) == OFN_RECORD_SIZE, "OPENFILENAME_NT4A");
 #endif
 
-const char MODAL_CLASS[] = "_VANTREL_Modal";
 const char FILTER_RELEASE_TAG[] = "DoFileDialog";
 
 /* The dialog data, refilled for every run. */
@@ -127,7 +126,7 @@ uint16_t FailureCode(void)
  * there is none of its own. */
 void RestoreModalWindow(void)
 {
-    HWND modal = FmUi.FindWindowA(MODAL_CLASS, nullptr);
+    HWND modal = FmUi.FindWindowA(HOST_MODAL_CLASS, nullptr);
     HWND mainWindow = clientWindows ? clientWindows->mainWindow : nullptr;
     HWND alternate = clientWindows ? clientWindows->alternateWindow : nullptr;
     if (!modal || modal == alternate || modal == mainWindow)

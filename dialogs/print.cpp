@@ -37,11 +37,7 @@ static_assert(PRINT_FLAGS == 1048848 && PD_PRINTSETUP == 64 && NO_PAGE_FLAGS == 
 static_assert(sizeof(PRINTDLGA) == PRINTDLG_RECORD_SIZE, "PRINTDLGA");
 #endif
 
-const char BOX_TEMPLATE[] = "PrintDlgBox";
-enum : int {
-    BOX_STATUS_CONTROL = 10,
-    BOX_PRESSED_EVENT = 10,
-};
+enum : int { BOX_PRESSED_EVENT = 10 };
 
 PRINTDLGA printDialog;
 
@@ -63,9 +59,9 @@ uint16_t CloseBox(StreamContext *ctx)
 uint16_t OpenBox(StreamContext *ctx)
 {
     FmUi.EnableWindow(frameWindow, FALSE);
-    printBox = FmUi.CreateDialogParamA(clientModule ? clientModule->instance : nullptr, BOX_TEMPLATE, frameWindow,
+    printBox = FmUi.CreateDialogParamA(clientModule ? clientModule->instance : nullptr, HOST_PRINT_BOX_TEMPLATE, frameWindow,
                                        PrintBoxProc, (LPARAM)ctx->streamId);
-    FmUi.SetDlgItemTextA(printBox, BOX_STATUS_CONTROL, ctx->statusText);
+    FmUi.SetDlgItemTextA(printBox, HOST_PRINT_BOX_STATUS, ctx->statusText);
     ctx->resultCode = FMERR_OK;
     return FMERR_OK;
 }

@@ -27,7 +27,7 @@ constexpr std::array<ResultBox, FMERR_NOTHING_TO_PRINT + 1> ResultBoxes = {{
     {"FMERR_ACCESS_DENIED", "Access to the specified file has been denied.", nullptr, WARNING_BOX},
     {"FMERR_NO_DEFAULT_PRINTER", "You must declare a default printer.", nullptr, WARNING_BOX},
     {"FMERR_NO_PRINTER_DRIVERS", "No printer drivers have been installed.", nullptr, WARNING_BOX},
-    {"FMERR_NOTHING_TO_PRINT", "You must display text or a picture before using this function.", "Vantrel", ERROR_BOX},
+    {"FMERR_NOTHING_TO_PRINT", "You must display text or a picture before using this function.", HOST_CAPTION, ERROR_BOX},
 }};
 
 /* The event that tells a form its stream's last operation failed. */

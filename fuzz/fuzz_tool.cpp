@@ -30,7 +30,7 @@
 #include "filetypes/filetypes.h"
 #include "fuzz/input.h"
 #include "tests/support/client_contract.h"
-#include "shell/shell.h"
+#include "module/module.h"
 
 namespace {
 

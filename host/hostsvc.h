@@ -88,6 +88,36 @@ static_assert(offsetof(AtomRecord, defaultResult) == 20, "AtomRecord.defaultResu
 static_assert(sizeof(AtomRecord) == 24, "AtomRecord size");
 #endif
 
+/* The client's window record handed to startup; only two fields are read, at byte offsets
+ * fixed by the client (32 and 36 in the product). */
+struct ClientWindows {
+    uint8_t reserved[32];
+    HWND mainWindow;      /* owns every message box */
+    HWND alternateWindow; /* compared with the client's modal window */
+};
+
+/* The client's module record, read in place. */
+struct ClientModule {
+    uint32_t reserved0;
+    FMVALUE logHandle; /* passed to HostDebugLog */
+    uint32_t reserved8;
+    HINSTANCE instance; /* holds the "PrintDlgBox" template */
+};
+
+/* The notification handler's argument array: element 1 is the stream. */
+struct NotifyRecord {
+    FMVALUE reserved0;
+    FMVALUE stream;
+};
+
+#if defined(_WIN32) && !defined(_WIN64)
+static_assert(offsetof(ClientWindows, mainWindow) == 32, "ClientWindows.mainWindow");
+static_assert(offsetof(ClientWindows, alternateWindow) == 36, "ClientWindows.alternateWindow");
+static_assert(offsetof(ClientModule, logHandle) == 4, "ClientModule.logHandle");
+static_assert(offsetof(ClientModule, instance) == 12, "ClientModule.instance");
+static_assert(offsetof(NotifyRecord, stream) == 4, "NotifyRecord.stream");
+#endif
+
 /* Atom status values. */
 enum : uint32_t { ATOM_NOT_HANDLED = 0, ATOM_DONE = 1, ATOM_FAILED = 2 };
 

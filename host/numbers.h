@@ -5,10 +5,22 @@
  *
  * The tool sends these numbers and the stand-in client (client/) routes and
  * answers by them; both take them from here, so the two cannot drift apart.
- * Each value is fixed by the client.
+ * Each value is fixed by the client. So are the names of its windows at the
+ * end: the modal window's class, the print-status box's template and its
+ * status control, the caption of its boxes.
+ *
+ * The print-status box's template (client/printbox.rc) includes this file
+ * too; the resource compiler sees only the macros.
  */
 #ifndef FM_HOST_NUMBERS_H
 #define FM_HOST_NUMBERS_H
+
+/* The print-status box: the name of the client's template and the id of its
+ * status text. */
+#define HOST_PRINT_BOX_TEMPLATE_NAME PrintDlgBox
+#define HOST_PRINT_BOX_STATUS 10
+
+#ifndef RC_INVOKED
 
 /* Kinds of HostRegisterHandler and HostSendMessage: 1 a tool message to a
  * component (or a handler of tool messages), 2 a handler of a protocol's
@@ -54,5 +66,16 @@ enum : int { HOST_TOOLMSG_PRINT_BOX_GONE = 42 };
 
 /* The client's record database that keeps texts (IDB_Get, IDB_Put). */
 enum : int { HOST_IDB_TEXTS = 1 };
+
+#define FM_HOST_NAME_TEXT_(name) #name
+#define FM_HOST_NAME_TEXT(name) FM_HOST_NAME_TEXT_(name)
+
+/* The class of the client's modal window, which owns the file dialogs. */
+inline constexpr char HOST_MODAL_CLASS[] = "_VANTREL_Modal";
+inline constexpr char HOST_PRINT_BOX_TEMPLATE[] = FM_HOST_NAME_TEXT(HOST_PRINT_BOX_TEMPLATE_NAME);
+/* The caption of the client's own windows and of the tool's boxes. */
+inline constexpr char HOST_CAPTION[] = "Vantrel";
+
+#endif /* RC_INVOKED */
 
 #endif /* FM_HOST_NUMBERS_H */

@@ -1,6 +1,6 @@
 /*
  * startup.cpp: the two entries that the client calls and the handler of the
- * client's notification 0xFF01. They sit on the top floor, beside DllMain,
+ * client's notification 0xFF01. They sit on the top layer, beside DllMain,
  * because startup wires every room below: the handlers of dispatch/, the
  * printer settings of dialogs/, the type registry of filetypes/.
  *
@@ -12,6 +12,7 @@
 #include "dialogs/dialogs.h"
 #include "dispatch/dispatch.h"
 #include "filetypes/filetypes.h"
+#include "module/module.h"
 #include "shell/shell.h"
 
 /* The handlers, in the order startup registers them. */

@@ -21,7 +21,6 @@
  * and the terminator). */
 enum { BOX_TEXT_SIZE = 512 };
 
-static const char ProductCaption[] = "Vantrel";
 static const char AssertionCaption[] = "Vantrel for Windows";
 
 static constexpr UINT INFO_STYLE = MB_TASKMODAL | MB_ICONINFORMATION | MB_OK;       /* 0x2040 */
@@ -77,7 +76,7 @@ static int ProductBox(UINT style, const char *format, va_list args)
     char text[BOX_TEXT_SIZE];
     if (FmFormatV(text, sizeof text, format, args) < 0)
         return 0;
-    return RunMessageBox(text, ProductCaption, style, 0);
+    return RunMessageBox(text, HOST_CAPTION, style, 0);
 }
 
 void ShowInfoMessage(const char *format, ...)

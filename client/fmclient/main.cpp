@@ -40,7 +40,7 @@
 #include "drives.h"
 #include "script.h"
 #include "usage.h"
-#include "shell/shell.h"
+#include "module/module.h"
 
 namespace {
 

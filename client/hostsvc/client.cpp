@@ -10,8 +10,6 @@
  */
 #include "client/hostsvc/internal.h"
 
-#include "shell/shell.h"
-
 namespace {
 
 const HWND FRAME_WINDOW = (HWND)(uintptr_t)0x1000;

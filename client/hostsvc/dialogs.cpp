@@ -45,8 +45,6 @@ HWND modalWindow;
 bool templatePresent = true;
 std::map<HWND, bool> disabled;
 
-const char MODAL_CLASS[] = "_VANTREL_Modal";
-const char BOX_TEMPLATE[] = "PrintDlgBox";
 
 Box *FindBox(HWND window)
 {
@@ -153,7 +151,7 @@ DWORD WINAPI RecordCommDlgExtendedError(void)
 
 HWND WINAPI RecordFindWindow(LPCSTR className, LPCSTR)
 {
-    return className && std::strcmp(className, MODAL_CLASS) == 0 ? modalWindow : nullptr;
+    return className && std::strcmp(className, HOST_MODAL_CLASS) == 0 ? modalWindow : nullptr;
 }
 
 BOOL WINAPI RecordEnableWindow(HWND window, BOOL enable)
@@ -166,7 +164,7 @@ BOOL WINAPI RecordEnableWindow(HWND window, BOOL enable)
 HWND WINAPI RecordCreateDialog(HINSTANCE, LPCSTR templateName, HWND, DLGPROC proc, LPARAM param)
 {
     if (!templatePresent || !proc || !templateName || (uintptr_t)templateName <= 0xFFFF ||
-        !SameText(templateName, BOX_TEMPLATE))
+        !SameText(templateName, HOST_PRINT_BOX_TEMPLATE))
         return nullptr;
     HWND window = (HWND)nextBox++;
     boxes.push_back({window, proc, false});

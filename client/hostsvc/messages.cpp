@@ -19,9 +19,6 @@
  */
 #include "client/hostsvc/internal.h"
 
-#include "dispatch/dispatch.h"
-#include "shell/shell.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>

@@ -17,7 +17,6 @@
 
 namespace {
 
-const char MODAL_CLASS[] = "_VANTREL_Modal";
 const char BOX_CAPTION[] = "Printing"; /* the caption of printbox.rc's template */
 HWND realFrame;
 bool classRegistered;
@@ -73,12 +72,12 @@ int STANDINAPI StandIn_UseRealWindows(int on)
         wc.hInstance = ThisModule();
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
         wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
-        wc.lpszClassName = MODAL_CLASS;
+        wc.lpszClassName = HOST_MODAL_CLASS;
         if (!RegisterClassA(&wc))
             return 0;
         classRegistered = true;
     }
-    realFrame = CreateWindowA(MODAL_CLASS, "Vantrel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+    realFrame = CreateWindowA(HOST_MODAL_CLASS, HOST_CAPTION, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                               nullptr, ThisModule(), nullptr);
     return realFrame != nullptr;
 }

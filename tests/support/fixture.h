@@ -17,6 +17,7 @@
 #include "client/standin.h"
 #include "context/context.h"
 #include "dispatch/dispatch.h"
+#include "module/module.h"
 #include "shell/shell.h"
 
 struct AtomResult {
