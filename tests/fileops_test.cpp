@@ -511,7 +511,7 @@ TEST_F(FileOpsTest, OpenFileIsNotDeletedOrRenamed)
 /* ---- as Windows answers: long paths, devices, odd names, sharing ------ */
 
 /* What a case makes before its operation. */
-enum Made : uint8_t { MADE_NOTHING, MADE_FILE, MADE_READ_ONLY };
+enum Made : uint8_t { MADE_NOTHING, MADE_FILE, MADE_READ_ONLY, MADE_FOLDER /* SUB */ };
 
 struct WindowsCase {
     const char *what;
@@ -559,7 +559,8 @@ TEST_F(FileOpsTest, AnswersAsWindows)
         {.what = "create Con .log", .file = "Con .log", .answer = FMERR_FAILED},
         {.what = "create NUL.TXT", .file = "NUL.TXT"},
         {.what = "create nul.tar.gz", .file = "nul.tar.gz"},
-        {.what = "create NUL in a missing folder", .file = "NODIR\\NUL"},
+        {.what = "create NUL in a folder", .file = "SUB\\NUL", .made = MADE_FOLDER, .left = {"SUB"}},
+        {.what = "create NUL in a missing folder", .file = "NODIR\\NUL", .answer = FMERR_PATH_NOT_FOUND},
         {.what = "create PRN", .file = "PRN", .answer = FMERR_FILE_NOT_FOUND},
         {.what = "create LPT1", .file = "LPT1", .answer = FMERR_FILE_NOT_FOUND},
         {.what = "create com9.dat", .file = "com9.dat", .answer = FMERR_FILE_NOT_FOUND},
@@ -662,7 +663,9 @@ TEST_F(FileOpsTest, AnswersAsWindows)
         folder.Empty();
         StandIn_ClearRecords();
         Use(c.file);
-        if (c.made != MADE_NOTHING)
+        if (c.made == MADE_FOLDER)
+            folder.Folder("SUB");
+        else if (c.made != MADE_NOTHING)
             folder.Put(c.file, "data");
         else if (c.held >= 0)
             folder.Put(c.file, "");
@@ -678,8 +681,11 @@ TEST_F(FileOpsTest, AnswersAsWindows)
             EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
         }
         EXPECT_EQ(folder.EntryNames(), c.left);
-        for (const std::string &name : c.left)
-            EXPECT_EQ(folder.Contents(name), c.made == MADE_NOTHING ? "" : "data") << name;
+        for (const std::string &name : c.left) {
+            if (c.made != MADE_FOLDER) {
+                EXPECT_EQ(folder.Contents(name), c.made == MADE_NOTHING ? "" : "data") << name;
+            }
+        }
         EXPECT_EQ(Received(), c.sent);
     }
 }

@@ -297,8 +297,13 @@ TEST_F(PlatformFiles, OpenFileRefusesAFullPathThatDoesNotFitItsRecord)
 TEST_F(PlatformFiles, DeviceNamesAreDevices)
 {
     Put("a.txt", "data");
-    /* The null device: opened by OF_CREATE, never found by a search. */
+    Folder("sub");
+    /* The null device: opened by OF_CREATE, never found by a search; in a
+     * folder that is not there, the path is not found. */
     OFSTRUCT of{};
+    EXPECT_EQ(HFILE_ERROR, OpenFile(Path("nodir\\NUL").c_str(), &of, OF_CREATE));
+    EXPECT_EQ(ERROR_PATH_NOT_FOUND, of.nErrCode);
+    EXPECT_STREQ("\\\\.\\NUL", of.szPathName);
     FileHandle null(OpenFile(Path("sub\\Nul.txt").c_str(), &of, OF_CREATE | OF_SHARE_EXCLUSIVE));
     ASSERT_NE(HFILE_ERROR, null.file);
     EXPECT_STREQ("\\\\.\\Nul", of.szPathName);
@@ -342,7 +347,7 @@ TEST_F(PlatformFiles, DeviceNamesAreDevices)
     /* A missing source answers first. */
     EXPECT_FALSE(MoveFileA(Path("missing.txt").c_str(), Path("CON").c_str()));
     EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
-    EXPECT_EQ((std::set<std::string>{"a.txt"}), EntryNames());
+    EXPECT_EQ((std::set<std::string>{"a.txt", "sub"}), EntryNames());
     EXPECT_EQ("data", Contents("a.txt"));
 }
 

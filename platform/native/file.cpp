@@ -23,7 +23,8 @@
  * Devices (NativeDevice): the answers of each kind are in kDeviceAnswers.
  * The null device opens as /dev/null and shares with everyone; OpenFile
  * without OF_CREATE searches for a file and never finds a device; a device
- * name's attributes are FILE_ATTRIBUTE_ARCHIVE. AUX and COM1 answer as a
+ * name's attributes are FILE_ATTRIBUTE_ARCHIVE. A device name in a folder
+ * that is not there is a path that is not found, as any other. AUX and COM1 answer as a
  * serial port that is there but refuses the user; the other ports and the
  * printer are not there.
  *
@@ -167,6 +168,16 @@ constexpr std::array<DeviceAnswer, 5> kDeviceAnswers{{
 const DeviceAnswer &AnswerOf(NativeDeviceKind kind)
 {
     return kDeviceAnswers[kind];
+}
+
+/* The device a resolved path names. A device is there only in a folder
+ * that is: on a drive without a folder, in a missing folder or below a
+ * file its name is an ordinary path that is not found. */
+NativeDeviceKind DeviceOf(const HostPath &path)
+{
+    if (path.host.empty() || path.missing == ERROR_PATH_NOT_FOUND)
+        return NATIVE_NOT_A_DEVICE;
+    return NativeDevice(path.win);
 }
 
 /* What a handle may do and what it denies others, as bits. */
@@ -510,12 +521,12 @@ DWORD ResolvePair(LPCSTR from, LPCSTR to, HostPath &fromPath, HostPath &toPath, 
     DWORD error = NativeResolve(from, fromPath);
     if (error != ERROR_SUCCESS)
         return error;
-    if (NativeDeviceKind kind = NativeDevice(fromPath.win))
+    if (NativeDeviceKind kind = DeviceOf(fromPath))
         return AnswerOf(kind).source;
     if (fromPath.missing != ERROR_SUCCESS)
         return fromPath.missing;
     error = NativeResolve(to, toPath);
-    toDevice = error == ERROR_SUCCESS ? NativeDevice(toPath.win) : NATIVE_NOT_A_DEVICE;
+    toDevice = error == ERROR_SUCCESS ? DeviceOf(toPath) : NATIVE_NOT_A_DEVICE;
     return error;
 }
 
@@ -583,18 +594,15 @@ HFILE WINAPI OpenFile(LPCSTR path, OFSTRUCT *of, UINT style)
     WinPath full;
     std::string device;
     DWORD parsed = NativeParse(name.c_str(), full);
-    NativeDeviceKind kind = parsed == ERROR_SUCCESS ? NativeDevice(full, &device) : NATIVE_NOT_A_DEVICE;
-    std::string text = kind != NATIVE_NOT_A_DEVICE ? "\\\\.\\" + device
-                       : parsed == ERROR_SUCCESS   ? NativeWinText(full)
-                                                   : name;
+    bool named = parsed == ERROR_SUCCESS && NativeDevice(full, &device) != NATIVE_NOT_A_DEVICE;
+    std::string text = named ? "\\\\.\\" + device : parsed == ERROR_SUCCESS ? NativeWinText(full) : name;
     if (parsed == ERROR_FILENAME_EXCED_RANGE || text.size() >= sizeof of->szPathName) {
         of->szPathName[0] = 0;
         of->nErrCode = ERROR_INVALID_DATA;
         return NativeFail(ERROR_INVALID_DATA, HFILE_ERROR);
     }
     FmCopyText(of->szPathName, text.c_str());
-    if (kind != NATIVE_NOT_A_DEVICE)
-        error = ERROR_SUCCESS; /* a device is there whatever its folder */
+    NativeDeviceKind kind = error == ERROR_SUCCESS ? DeviceOf(target) : NATIVE_NOT_A_DEVICE;
 
     HFILE file = HFILE_ERROR;
     if (error == ERROR_SUCCESS && (style & OF_PARSE))
@@ -633,7 +641,7 @@ HFILE WINAPI _lopen(LPCSTR path, int mode)
     DWORD error = NativeResolve(path, target);
     if (error == ERROR_SUCCESS && FaultNow(PLATFORM_FAULT_OPEN))
         error = ERROR_ACCESS_DENIED;
-    else if (NativeDeviceKind kind = NativeDevice(target.win))
+    else if (NativeDeviceKind kind = DeviceOf(target))
         error = OpenDevice(kind, AccessFlags(mode), file);
     else if (error == ERROR_SUCCESS)
         error = OpenExisting(target, mode, file);
@@ -647,7 +655,7 @@ HFILE WINAPI _lcreat(LPCSTR path, int attributes)
     DWORD error = NativeResolve(path, target);
     if (error == ERROR_SUCCESS && FaultNow(PLATFORM_FAULT_OPEN))
         error = ERROR_ACCESS_DENIED;
-    else if (NativeDeviceKind kind = NativeDevice(target.win))
+    else if (NativeDeviceKind kind = DeviceOf(target))
         error = OpenDevice(kind, O_RDWR, file);
     else if (error == ERROR_SUCCESS)
         error = CreateOrTruncate(target, (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666, OF_SHARE_COMPAT, file);
@@ -781,7 +789,7 @@ BOOL WINAPI DeleteFileA(LPCSTR path)
 {
     HostPath target;
     DWORD error = NativeResolve(path, target);
-    if (NativeDeviceKind kind = NativeDevice(target.win))
+    if (NativeDeviceKind kind = DeviceOf(target))
         error = AnswerOf(kind).source;
     else if (error == ERROR_SUCCESS)
         error = DeleteExisting(target);
@@ -830,7 +838,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR path)
 {
     HostPath target;
     DWORD error = NativeResolve(path, target);
-    if (NativeDevice(target.win) != NATIVE_NOT_A_DEVICE)
+    if (error == ERROR_SUCCESS && DeviceOf(target) != NATIVE_NOT_A_DEVICE)
         return FILE_ATTRIBUTE_ARCHIVE;
     if (error == ERROR_SUCCESS)
         error = target.missing;
