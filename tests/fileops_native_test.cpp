@@ -1,9 +1,8 @@
 /*
  * fileops_native_test.cpp: the file operations where only the native
- * layer can show the fault: a read-only file (Wine running as the
- * superuser writes through the attribute), a full disk (Wine's OpenFile
- * does not open /dev/full), the platform's injected faults, and paths that
- * climb above the drive's root.
+ * layer can show the fault: a full disk (Wine's OpenFile does not open
+ * /dev/full), the platform's injected faults, and paths that climb above
+ * the drive's root.
  */
 #include <filesystem>
 
@@ -21,17 +20,6 @@ protected:
         FileOpsTest::TearDown();
     }
 };
-
-TEST_F(FileOpsTest, ReadOnlyFileIsAccessDenied)
-{
-    folder.Put("RO.TXT", "keep");
-    ASSERT_TRUE(SetFileAttributesA(folder.Path("RO.TXT").c_str(), FILE_ATTRIBUTE_READONLY));
-    Use("RO.TXT");
-    EXPECT_EQ(Op(FILEOP_OPEN, 1), FMERR_ACCESS_DENIED);
-    EXPECT_EQ(Op(FILEOP_CREATE), FMERR_ACCESS_DENIED);
-    EXPECT_EQ(Op(FILEOP_DELETE), FMERR_ACCESS_DENIED);
-    EXPECT_EQ(folder.Contents("RO.TXT"), "keep");
-}
 
 TEST_F(FileOpsTest, FullDiskReportsFour)
 {

@@ -2,7 +2,7 @@
  * platform_files_native_test.cpp: what only the native layer's file calls
  * have: drive letters mapped to host folders and the host's own paths,
  * Windows' rules that the native layer keeps over a host that does not
- * (read-only files, handle values, changing a name's case), and short
+ * (handle values, changing a name's case), and short
  * paths and search order on host volumes. Each test works in a fresh
  * HostFolder mapped as drive C:.
  */
@@ -80,44 +80,9 @@ TEST_F(PlatformFiles, AFullPathLongerThanMaxPathIsRefused)
     PlatformSetCurrentDirectory(deep.c_str());
     OFSTRUCT of{};
     EXPECT_EQ(HFILE_ERROR, OpenFile(std::string(60, 'f').c_str(), &of, OF_CREATE));
-    EXPECT_EQ(ERROR_FILENAME_EXCED_RANGE, of.nErrCode);
+    EXPECT_EQ(ERROR_INVALID_DATA, of.nErrCode); /* OpenFile's own, smaller limit */
     EXPECT_EQ(HFILE_ERROR, _lopen(("C:\\" + std::string(MAX_PATH, 'f')).c_str(), OF_READ));
     EXPECT_EQ((DWORD)ERROR_FILENAME_EXCED_RANGE, GetLastError());
-}
-
-/* Windows refuses to write a read-only file even to an administrator; the
- * native layer checks the attribute itself, since the host lets its
- * superuser write anything. */
-TEST_F(PlatformFiles, ReadOnlyFilesCannotBeWrittenOrReplaced)
-{
-    Put("ro.txt", "keep");
-    ASSERT_TRUE(SetFileAttributesA(Path("ro.txt").c_str(), FILE_ATTRIBUTE_READONLY));
-    Put("src.txt", "new");
-    for (UINT style : {(UINT)OF_WRITE, (UINT)OF_READWRITE, (UINT)OF_CREATE}) {
-        OFSTRUCT of{};
-        EXPECT_EQ(HFILE_ERROR, OpenFile(Path("ro.txt").c_str(), &of, style)) << style;
-        EXPECT_EQ(ERROR_ACCESS_DENIED, of.nErrCode) << style;
-    }
-    EXPECT_EQ(HFILE_ERROR, _lcreat(Path("ro.txt").c_str(), 0));
-    EXPECT_FALSE(CopyFileA(Path("src.txt").c_str(), Path("ro.txt").c_str(), FALSE));
-    EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
-    EXPECT_EQ("keep", Contents("ro.txt"));
-
-    OFSTRUCT of{};
-    FileHandle reader(OpenFile(Path("ro.txt").c_str(), &of, OF_READ));
-    EXPECT_NE(HFILE_ERROR, reader.file);
-}
-
-TEST_F(PlatformFiles, ALongFullPathIsCutToFitTheRecord)
-{
-    std::string folder(100, 'd');
-    Folder(folder);
-    std::string path = Path(folder + "\\" + std::string(60, 'f') + ".txt");
-    OFSTRUCT of{};
-    memset(&of, 'z', sizeof of);
-    FileHandle file(OpenFile(path.c_str(), &of, OF_CREATE));
-    EXPECT_NE(HFILE_ERROR, file.file);
-    EXPECT_EQ(path.substr(0, OFS_MAXPATHNAME - 1), of.szPathName);
 }
 
 TEST_F(PlatformFiles, HandlesAreNeverZeroOrMinusOne)

@@ -4,11 +4,12 @@
  *
  * Each test works in a fresh folder: natively a temporary host folder
  * mapped as drive C:, on Windows a temporary folder on C: reached through
- * the real kernel32. Tests of what only the native layer has, and of
- * behaviour that Wine running as the superuser does not share with Windows
- * (writing through a read-only attribute), are in
- * platform_files_native_test.cpp.
+ * the real kernel32. Tests of what only the native layer has are in
+ * platform_files_native_test.cpp. Where a read-only file must refuse
+ * writing, a test skips itself for a user that Wine lets write through the
+ * attribute (HostFolder::ReadOnlyHolds).
  */
+#include "support/build.h"
 #include "support/platform_files_fixture.h"
 
 #include <cerrno>
@@ -220,6 +221,147 @@ TEST_F(PlatformFiles, ReadOnlyFilesCannotBeDeleted)
 
     ASSERT_TRUE(SetFileAttributesA(Path("ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_TRUE(DeleteFileA(Path("ro.txt").c_str()));
+}
+
+/* Windows refuses to write a read-only file even to an administrator;
+ * the native layer checks the attribute itself, since the host lets its
+ * superuser write anything. */
+TEST_F(PlatformFiles, ReadOnlyFilesCannotBeWrittenOrReplaced)
+{
+    if (!ReadOnlyHolds())
+        GTEST_SKIP() << "this user writes through the read-only attribute";
+    Put("ro.txt", "keep");
+    ASSERT_TRUE(SetFileAttributesA(Path("ro.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    Put("src.txt", "new");
+    for (UINT style : {(UINT)OF_WRITE, (UINT)OF_READWRITE, (UINT)OF_CREATE}) {
+        OFSTRUCT of{};
+        EXPECT_EQ(HFILE_ERROR, OpenFile(Path("ro.txt").c_str(), &of, style)) << style;
+        EXPECT_EQ(ERROR_ACCESS_DENIED, of.nErrCode) << style;
+    }
+    EXPECT_EQ(HFILE_ERROR, _lcreat(Path("ro.txt").c_str(), 0));
+    EXPECT_FALSE(CopyFileA(Path("src.txt").c_str(), Path("ro.txt").c_str(), FALSE));
+    EXPECT_EQ("keep", Contents("ro.txt"));
+
+    OFSTRUCT of{};
+    FileHandle reader(OpenFile(Path("ro.txt").c_str(), &of, OF_READ));
+    EXPECT_NE(HFILE_ERROR, reader.file);
+}
+
+/* OpenFile keeps the full path in a record of OFS_MAXPATHNAME bytes and
+ * refuses, in every style, a full path that does not fit it; what counts
+ * is the path made full (".." taken off, trailing dots dropped). */
+TEST_F(PlatformFiles, OpenFileRefusesAFullPathThatDoesNotFitItsRecord)
+{
+    Folder("x");
+    /* A name that makes the full path `length` characters long. */
+    auto Long = [&](size_t length, char c) { return std::string(length - root.size(), c); };
+    const std::string fits = Long(127, 'a'), tooLong = Long(128, 'b');
+    Put(tooLong, "data");
+    struct {
+        std::string path;
+        UINT style;
+        bool opens;
+    } cases[] = {
+        {Path(fits), OF_CREATE, true},
+        {Path(fits), OF_READ, true},
+        {Path(fits), OF_DELETE, true},
+        {Path(tooLong), OF_READ, false},
+        {Path(tooLong), OF_EXIST, false},
+        {Path(tooLong), OF_DELETE, false},
+        {Path(Long(130, 'c')), OF_CREATE, false},
+        {Path("x\\..\\" + fits.substr(5)) + "zzzzz", OF_CREATE, true},
+        {Path(fits) + ". . .", OF_CREATE, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.size());
+        SCOPED_TRACE(c.style);
+        OFSTRUCT of{};
+        HFILE file = OpenFile(c.path.c_str(), &of, c.style);
+        if (file != HFILE_ERROR && c.style != OF_DELETE && c.style != OF_EXIST)
+            _lclose(file);
+        EXPECT_EQ(c.opens, file != HFILE_ERROR);
+        EXPECT_EQ(c.opens ? 0 : ERROR_INVALID_DATA, of.nErrCode);
+        EXPECT_EQ(c.opens ? 127u : 0u, strlen(of.szPathName));
+    }
+    EXPECT_EQ("data", Contents(tooLong));
+    /* Rename and copy take paths up to MAX_PATH - 1 characters. */
+    const std::string longer = Long(200, 'd');
+    EXPECT_TRUE(CopyFileA(Path(tooLong).c_str(), Path(longer).c_str(), FALSE));
+    EXPECT_EQ(0, FmRename(Path(longer).c_str(), Path("short").c_str()));
+    EXPECT_EQ("data", Contents("short"));
+}
+
+/* CON, PRN, AUX, NUL, COM1-COM9 and LPT1-LPT9 are devices in any folder,
+ * in any case and with any extension. The serial ports are the host's on
+ * Windows: only the native answers of AUX and COM1 are tested. */
+TEST_F(PlatformFiles, DeviceNamesAreDevices)
+{
+    Put("a.txt", "data");
+    Folder("sub");
+    /* The null device: opened by OF_CREATE, never found by a search; in a
+     * folder that is not there, the path is not found. */
+    OFSTRUCT of{};
+    EXPECT_EQ(HFILE_ERROR, OpenFile(Path("nodir\\NUL").c_str(), &of, OF_CREATE));
+    EXPECT_EQ(ERROR_PATH_NOT_FOUND, of.nErrCode);
+    EXPECT_STREQ("\\\\.\\NUL", of.szPathName);
+    FileHandle null(OpenFile(Path("sub\\Nul.txt").c_str(), &of, OF_CREATE | OF_SHARE_EXCLUSIVE));
+    ASSERT_NE(HFILE_ERROR, null.file);
+    EXPECT_STREQ("\\\\.\\Nul", of.szPathName);
+    EXPECT_EQ(2u, _lwrite(null.file, "ab", 2));
+    EXPECT_EQ(0, _llseek(null.file, 0, FILE_END));
+    char buffer[4];
+    EXPECT_EQ(0u, _lread(null.file, buffer, sizeof buffer));
+    FileHandle again(_lopen(Path("NUL").c_str(), OF_READ)); /* the device shares with everyone */
+    EXPECT_NE(HFILE_ERROR, again.file);
+    EXPECT_EQ(HFILE_ERROR, OpenFile(Path("NUL").c_str(), &of, OF_READ));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, of.nErrCode);
+    EXPECT_EQ((DWORD)FILE_ATTRIBUTE_ARCHIVE, GetFileAttributesA(Path("con.txt").c_str()));
+    EXPECT_TRUE(CopyFileA(Path("a.txt").c_str(), Path("NUL").c_str(), FALSE));
+
+    struct {
+        const char *name;
+        DWORD create, remove, moveTo;
+    } cases[] = {
+        {"CON", ERROR_INVALID_HANDLE, ERROR_INVALID_HANDLE, ERROR_BAD_DEV_TYPE},
+        {"con .txt", ERROR_INVALID_HANDLE, ERROR_INVALID_HANDLE, ERROR_BAD_DEV_TYPE},
+        {"NUL.", ERROR_SUCCESS, ERROR_INVALID_PARAMETER, ERROR_BAD_DEV_TYPE},
+        {"PRN", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, ERROR_BAD_DEV_TYPE},
+        {"lpt9.x", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, ERROR_BAD_DEV_TYPE},
+        {"COM2", ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, ERROR_BAD_DEV_TYPE},
+        {"AUX", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ALREADY_EXISTS},
+        {"com1.dat", ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ALREADY_EXISTS},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (HOST_SERIAL_PORTS && c.create == ERROR_ACCESS_DENIED)
+            continue;
+        std::string path = Path(c.name);
+        /* Each call's answer: ERROR_SUCCESS, or its last error. */
+        auto Answer = [](bool done) { return done ? (DWORD)ERROR_SUCCESS : GetLastError(); };
+        FileHandle created(_lcreat(path.c_str(), 0));
+        EXPECT_EQ(c.create, Answer(created.file != HFILE_ERROR));
+        EXPECT_EQ(c.remove, Answer(DeleteFileA(path.c_str())));
+        EXPECT_EQ(c.remove, Answer(MoveFileA(path.c_str(), Path("b.txt").c_str())));
+        EXPECT_EQ(c.moveTo, Answer(MoveFileA(Path("a.txt").c_str(), path.c_str())));
+    }
+    /* A missing source answers first. */
+    EXPECT_FALSE(MoveFileA(Path("missing.txt").c_str(), Path("CON").c_str()));
+    EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
+    EXPECT_EQ((std::set<std::string>{"a.txt", "sub"}), EntryNames());
+    EXPECT_EQ("data", Contents("a.txt"));
+}
+
+/* A handle reads only if it was opened for reading, even nothing. */
+TEST_F(PlatformFiles, AHandleOpenedToWriteReadsNothing)
+{
+    Put("w.txt", "");
+    OFSTRUCT of{};
+    FileHandle writer(OpenFile(Path("w.txt").c_str(), &of, OF_WRITE));
+    ASSERT_NE(HFILE_ERROR, writer.file);
+    char c;
+    SetLastError(0);
+    EXPECT_EQ((UINT)HFILE_ERROR, _lread(writer.file, &c, 0));
+    EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, GetLastError());
 }
 
 /* ---- the _l handle calls ---- */

@@ -9,8 +9,34 @@
  *    the file, so any file it cannot find there is ERROR_FILE_NOT_FOUND;
  *  - a folder opened as a file, and a read-only file opened for writing,
  *    replaced or deleted, is ERROR_ACCESS_DENIED (checked here, since the
- *    host lets its superuser write anything);
+ *    host lets its superuser write anything); deleting a file that a handle
+ *    holds open is ERROR_SHARING_VIOLATION even when it is read-only, since
+ *    Windows asks the handles first;
+ *  - a handle reads only if it was opened for reading, even nothing;
  *  - other failures carry the Windows number of the POSIX error.
+ *
+ * OpenFile keeps the full path in its record, OFS_MAXPATHNAME bytes: a full
+ * path of OFS_MAXPATHNAME characters or more is ERROR_INVALID_DATA in every
+ * style, before the path is looked at, and leaves the record's path empty.
+ * The other calls take paths up to MAX_PATH - 1 characters.
+ *
+ * Devices (NativeDevice): the answers of each kind are in kDeviceAnswers.
+ * The null device opens as /dev/null and shares with everyone; OpenFile
+ * without OF_CREATE searches for a file and never finds a device; a device
+ * name's attributes are FILE_ATTRIBUTE_ARCHIVE. A device name in a folder
+ * that is not there is a path that is not found, as any other. AUX and COM1 answer as a
+ * serial port that is there but refuses the user; the other ports and the
+ * printer are not there.
+ *
+ * The source of a copy or move is looked at before its target: a source
+ * that is missing, or a device, answers first.
+ *
+ * Where Wine departs from Windows, this layer follows Windows:
+ *  - MoveFileA that changes only the case of a name changes it on disk
+ *    (Wine keeps the old case);
+ *  - CopyFileA gives its target the source's read-only attribute, also
+ *    when it replaces an existing file (Wine leaves a replaced file
+ *    writable).
  *
  * Handles are (descriptor + 1) * 4: never 0, which the tool reads as "no
  * file", and never HFILE_ERROR. Only descriptors opened here are handles;
@@ -81,11 +107,12 @@ constexpr std::array<ErrorPair, 22> kErrnoToWindows{{
     {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
 }};
 
-/* The C runtime's errno for a Windows error, as its rename reports it. */
-constexpr std::array<ErrorPair, 17> kWindowsToErrno{{
+/* The C runtime's errno for a Windows error, as its rename reports it;
+ * any other error (ERROR_INVALID_NAME for a character that a name may not
+ * hold, ERROR_BAD_DEV_TYPE, ...) is EINVAL. */
+constexpr std::array<ErrorPair, 16> kWindowsToErrno{{
     {ENOENT, ERROR_FILE_NOT_FOUND},
     {ENOENT, ERROR_PATH_NOT_FOUND},
-    {ENOENT, ERROR_INVALID_NAME},
     {ENOENT, ERROR_FILENAME_EXCED_RANGE},
     {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
     {EACCES, ERROR_ACCESS_DENIED},
@@ -101,6 +128,57 @@ constexpr std::array<ErrorPair, 17> kWindowsToErrno{{
     {ENOTDIR, ERROR_DIRECTORY},
     {EINVAL, ERROR_INVALID_PARAMETER},
 }};
+
+/* The DOS device names, each with its kind. */
+struct DeviceRow {
+    const char *name;
+    NativeDeviceKind kind;
+};
+
+constexpr std::array<DeviceRow, 22> kDevices{{
+    {"CON", NATIVE_CONSOLE},  {"NUL", NATIVE_NULL_DEVICE}, {"AUX", NATIVE_PORT},     {"COM1", NATIVE_PORT},
+    {"PRN", NATIVE_NO_PORT},  {"COM2", NATIVE_NO_PORT},    {"COM3", NATIVE_NO_PORT}, {"COM4", NATIVE_NO_PORT},
+    {"COM5", NATIVE_NO_PORT}, {"COM6", NATIVE_NO_PORT},    {"COM7", NATIVE_NO_PORT}, {"COM8", NATIVE_NO_PORT},
+    {"COM9", NATIVE_NO_PORT}, {"LPT1", NATIVE_NO_PORT},    {"LPT2", NATIVE_NO_PORT}, {"LPT3", NATIVE_NO_PORT},
+    {"LPT4", NATIVE_NO_PORT}, {"LPT5", NATIVE_NO_PORT},    {"LPT6", NATIVE_NO_PORT}, {"LPT7", NATIVE_NO_PORT},
+    {"LPT8", NATIVE_NO_PORT}, {"LPT9", NATIVE_NO_PORT},
+}};
+
+/* What a device answers, by kind, as Windows under Wine answers an
+ * unprivileged user on a host whose first serial port only its superuser
+ * may open:
+ *  - open: creating or opening it (OpenFile with OF_CREATE, _lopen,
+ *    _lcreat), and copying onto it; ERROR_SUCCESS opens it;
+ *  - source: deleting it, copying or moving it away;
+ *  - moveTo: moving a file onto its name. */
+struct DeviceAnswer {
+    DWORD open;
+    DWORD source;
+    DWORD moveTo;
+};
+
+constexpr std::array<DeviceAnswer, 5> kDeviceAnswers{{
+    {ERROR_SUCCESS, ERROR_SUCCESS, ERROR_SUCCESS},                          /* not a device */
+    {ERROR_INVALID_HANDLE, ERROR_INVALID_HANDLE, ERROR_BAD_DEV_TYPE},       /* CON */
+    {ERROR_SUCCESS, ERROR_INVALID_PARAMETER, ERROR_BAD_DEV_TYPE},           /* NUL */
+    {ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED, ERROR_ALREADY_EXISTS},       /* AUX, COM1 */
+    {ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, ERROR_BAD_DEV_TYPE},       /* PRN, COM2-9, LPT1-9 */
+}};
+
+const DeviceAnswer &AnswerOf(NativeDeviceKind kind)
+{
+    return kDeviceAnswers[kind];
+}
+
+/* The device a resolved path names. A device is there only in a folder
+ * that is: on a drive without a folder, in a missing folder or below a
+ * file its name is an ordinary path that is not found. */
+NativeDeviceKind DeviceOf(const HostPath &path)
+{
+    if (path.host.empty() || path.missing == ERROR_PATH_NOT_FOUND)
+        return NATIVE_NOT_A_DEVICE;
+    return NativeDevice(path.win);
+}
 
 /* What a handle may do and what it denies others, as bits. */
 enum : uint8_t { SHARE_READ = 1, SHARE_WRITE = 2 };
@@ -169,15 +247,16 @@ bool SharingAllows(const struct stat &info, uint8_t access, uint8_t denies)
     return true;
 }
 
-/* Opens a host file as a handle with a sharing mode. */
-DWORD OpenHandle(const HostPath &path, int flags, mode_t mode, int shareMode, HFILE &file)
+uint8_t AccessOf(int flags)
 {
     int how = flags & O_ACCMODE;
-    uint8_t access = how == O_RDONLY ? SHARE_READ : how == O_WRONLY ? SHARE_WRITE : SHARE_READ | SHARE_WRITE;
-    uint8_t denies = DeniesOf(shareMode);
-    if (path.missing == ERROR_SUCCESS && !SharingAllows(path.info, access, denies))
-        return ERROR_SHARING_VIOLATION;
-    int fd = open(path.host.c_str(), flags | O_CLOEXEC, mode);
+    return how == O_RDONLY ? SHARE_READ : how == O_WRONLY ? SHARE_WRITE : SHARE_READ | SHARE_WRITE;
+}
+
+/* Makes a handle of a descriptor just opened with `flags`; on a failure
+ * the descriptor is closed. */
+DWORD AdoptHandle(int fd, int flags, uint8_t denies, HFILE &file)
+{
     if (fd < 0)
         return NativeErrorFromErrno(errno);
     struct stat info;
@@ -185,9 +264,27 @@ DWORD OpenHandle(const HostPath &path, int flags, mode_t mode, int shareMode, HF
         close(fd);
         return ERROR_TOO_MANY_OPEN_FILES;
     }
-    handles[fd] = {true, access, denies, info.st_dev, info.st_ino};
+    handles[fd] = {true, AccessOf(flags), denies, info.st_dev, info.st_ino};
     file = (fd + 1) * 4;
     return ERROR_SUCCESS;
+}
+
+/* Opens a host file as a handle with a sharing mode. */
+DWORD OpenHandle(const HostPath &path, int flags, mode_t mode, int shareMode, HFILE &file)
+{
+    uint8_t denies = DeniesOf(shareMode);
+    if (path.missing == ERROR_SUCCESS && !SharingAllows(path.info, AccessOf(flags), denies))
+        return ERROR_SHARING_VIOLATION;
+    return AdoptHandle(open(path.host.c_str(), flags | O_CLOEXEC, mode), flags, denies, file);
+}
+
+/* Opens a device: the null device is /dev/null, shared with everyone;
+ * the others answer as their kind does. */
+DWORD OpenDevice(NativeDeviceKind kind, int flags, HFILE &file)
+{
+    if (AnswerOf(kind).open != ERROR_SUCCESS)
+        return AnswerOf(kind).open;
+    return AdoptHandle(open("/dev/null", flags | O_CLOEXEC), flags, 0, file);
 }
 
 /* The POSIX open flags of an OpenFile / _lopen access mode. */
@@ -238,14 +335,18 @@ DWORD CreateOrTruncate(const HostPath &path, mode_t mode, int shareMode, HFILE &
     return OpenHandle(path, O_RDWR | O_CREAT | O_TRUNC, mode, shareMode, file);
 }
 
+/* Windows opens a file to delete it: the handles open on it refuse first,
+ * then its read-only attribute. */
 DWORD DeleteExisting(const HostPath &path)
 {
     if (path.missing != ERROR_SUCCESS)
         return path.missing;
-    if (path.isDirectory || NativeReadOnly(path.info))
+    if (path.isDirectory)
         return ERROR_ACCESS_DENIED;
     if (IsOpen(path.info))
         return ERROR_SHARING_VIOLATION;
+    if (NativeReadOnly(path.info))
+        return ERROR_ACCESS_DENIED;
     return unlink(path.host.c_str()) == 0 ? ERROR_SUCCESS : NativeErrorFromErrno(errno);
 }
 
@@ -303,7 +404,8 @@ bool KernelCopy(int in, int out, off_t size)
 }
 
 /* Copies the contents, read-only attribute and last write time of a file.
- * A target that cannot be completed is removed. */
+ * A target that cannot be completed is removed. A replaced file takes the
+ * source's attribute as a new one does, as on Windows (not as under Wine). */
 DWORD CopyHost(const HostPath &from, const HostPath &to, bool failIfExists)
 {
     if (from.missing != ERROR_SUCCESS)
@@ -374,7 +476,8 @@ int RenameOntoClaim(const HostPath &from, const std::string &target)
 
 /* MoveFile: renames a file or folder; a file also moves to another host
  * file system, by copy and delete. Only the case of a name may change onto
- * itself; any other existing target is ERROR_ALREADY_EXISTS. */
+ * itself, and it changes on disk as on Windows (not as under Wine, which
+ * keeps the old case); any other existing target is ERROR_ALREADY_EXISTS. */
 DWORD MoveHost(const HostPath &from, const HostPath &to)
 {
     if (from.missing != ERROR_SUCCESS)
@@ -410,16 +513,42 @@ DWORD MoveHost(const HostPath &from, const HostPath &to)
     return errno == EEXIST ? ERROR_ALREADY_EXISTS : NativeErrorFromErrno(errno);
 }
 
-/* Resolves both paths of a copy or move. */
-DWORD ResolvePair(LPCSTR from, LPCSTR to, HostPath &fromPath, HostPath &toPath)
+/* Resolves both paths of a copy or move. The source answers first: a
+ * source that cannot be parsed, is a device or is missing is the failure,
+ * whatever the target. `toDevice` is the kind of device the target names. */
+DWORD ResolvePair(LPCSTR from, LPCSTR to, HostPath &fromPath, HostPath &toPath, NativeDeviceKind &toDevice)
 {
     DWORD error = NativeResolve(from, fromPath);
-    if (error == ERROR_SUCCESS)
-        error = NativeResolve(to, toPath);
+    if (error != ERROR_SUCCESS)
+        return error;
+    if (NativeDeviceKind kind = DeviceOf(fromPath))
+        return AnswerOf(kind).source;
+    if (fromPath.missing != ERROR_SUCCESS)
+        return fromPath.missing;
+    error = NativeResolve(to, toPath);
+    toDevice = error == ERROR_SUCCESS ? DeviceOf(toPath) : NATIVE_NOT_A_DEVICE;
     return error;
 }
 
+
 } // namespace
+
+NativeDeviceKind NativeDevice(const WinPath &path, std::string *name)
+{
+    if (path.parts.empty() || path.trailingSeparator)
+        return NATIVE_NOT_A_DEVICE;
+    const std::string &last = path.parts.back();
+    std::string base = last.substr(0, last.find('.'));
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    for (const DeviceRow &row : kDevices)
+        if (NativeSameFolded(base, row.name)) {
+            if (name != nullptr)
+                *name = base;
+            return row.kind;
+        }
+    return NATIVE_NOT_A_DEVICE;
+}
 
 DWORD NativeErrorFromErrno(int error)
 {
@@ -459,19 +588,29 @@ HFILE WINAPI OpenFile(LPCSTR path, OFSTRUCT *of, UINT style)
     of->fFixedDisk = 1;
     of->nErrCode = 0;
 
+    /* The record's path: the full path, or "\\.\NAME" for a device. */
     HostPath target;
     DWORD error = NativeResolve(name.c_str(), target);
     WinPath full;
-    if (NativeParse(name.c_str(), full) == ERROR_SUCCESS)
-        FmCopyText(of->szPathName, NativeWinText(full).c_str());
-    else
-        FmCopyText(of->szPathName, name.c_str());
+    std::string device;
+    DWORD parsed = NativeParse(name.c_str(), full);
+    bool named = parsed == ERROR_SUCCESS && NativeDevice(full, &device) != NATIVE_NOT_A_DEVICE;
+    std::string text = named ? "\\\\.\\" + device : parsed == ERROR_SUCCESS ? NativeWinText(full) : name;
+    if (parsed == ERROR_FILENAME_EXCED_RANGE || text.size() >= sizeof of->szPathName) {
+        of->szPathName[0] = 0;
+        of->nErrCode = ERROR_INVALID_DATA;
+        return NativeFail(ERROR_INVALID_DATA, HFILE_ERROR);
+    }
+    FmCopyText(of->szPathName, text.c_str());
+    NativeDeviceKind kind = error == ERROR_SUCCESS ? DeviceOf(target) : NATIVE_NOT_A_DEVICE;
 
     HFILE file = HFILE_ERROR;
     if (error == ERROR_SUCCESS && (style & OF_PARSE))
         return 0;
     if (error == ERROR_SUCCESS && FaultNow(PLATFORM_FAULT_OPEN))
         error = ERROR_ACCESS_DENIED;
+    else if (kind != NATIVE_NOT_A_DEVICE) /* the search for a file finds no device */
+        error = (style & OF_CREATE) ? OpenDevice(kind, O_RDWR, file) : ERROR_FILE_NOT_FOUND;
     else if (style & OF_CREATE) {
         if (error == ERROR_SUCCESS)
             error = CreateOrTruncate(target, 0666, (int)style, file);
@@ -502,7 +641,9 @@ HFILE WINAPI _lopen(LPCSTR path, int mode)
     DWORD error = NativeResolve(path, target);
     if (error == ERROR_SUCCESS && FaultNow(PLATFORM_FAULT_OPEN))
         error = ERROR_ACCESS_DENIED;
-    if (error == ERROR_SUCCESS)
+    else if (NativeDeviceKind kind = DeviceOf(target))
+        error = OpenDevice(kind, AccessFlags(mode), file);
+    else if (error == ERROR_SUCCESS)
         error = OpenExisting(target, mode, file);
     return error == ERROR_SUCCESS ? file : NativeFail(error, HFILE_ERROR);
 }
@@ -514,7 +655,9 @@ HFILE WINAPI _lcreat(LPCSTR path, int attributes)
     DWORD error = NativeResolve(path, target);
     if (error == ERROR_SUCCESS && FaultNow(PLATFORM_FAULT_OPEN))
         error = ERROR_ACCESS_DENIED;
-    if (error == ERROR_SUCCESS)
+    else if (NativeDeviceKind kind = DeviceOf(target))
+        error = OpenDevice(kind, O_RDWR, file);
+    else if (error == ERROR_SUCCESS)
         error = CreateOrTruncate(target, (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666, OF_SHARE_COMPAT, file);
     return error == ERROR_SUCCESS ? file : NativeFail(error, HFILE_ERROR);
 }
@@ -524,6 +667,8 @@ UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT count)
     int fd = DescriptorOf(file);
     if (fd < 0)
         return NativeFail(ERROR_INVALID_HANDLE, (UINT)HFILE_ERROR);
+    if ((handles[fd].access & SHARE_READ) == 0)
+        return NativeFail(ERROR_ACCESS_DENIED, (UINT)HFILE_ERROR);
     if (buffer == nullptr && count != 0)
         return NativeFail(ERROR_INVALID_PARAMETER, (UINT)HFILE_ERROR);
     /* A short read takes half of the bytes, as a file cut meanwhile would. */
@@ -534,11 +679,8 @@ UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT count)
         ssize_t got = read(fd, (char *)buffer + total, count - total);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            /* A handle open for writing only cannot read. */
-            DWORD error = errno == EBADF ? ERROR_ACCESS_DENIED : NativeErrorFromErrno(errno);
-            return total != 0 ? total : NativeFail(error, (UINT)HFILE_ERROR);
-        }
+        if (got < 0)
+            return total != 0 ? total : NativeFail(NativeErrorFromErrno(errno), (UINT)HFILE_ERROR);
         if (got == 0)
             break;
         total += (UINT)got;
@@ -647,7 +789,9 @@ BOOL WINAPI DeleteFileA(LPCSTR path)
 {
     HostPath target;
     DWORD error = NativeResolve(path, target);
-    if (error == ERROR_SUCCESS)
+    if (NativeDeviceKind kind = DeviceOf(target))
+        error = AnswerOf(kind).source;
+    else if (error == ERROR_SUCCESS)
         error = DeleteExisting(target);
     return error == ERROR_SUCCESS ? TRUE : NativeFail(error, FALSE);
 }
@@ -655,8 +799,12 @@ BOOL WINAPI DeleteFileA(LPCSTR path)
 BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists)
 {
     HostPath from, to;
-    DWORD error = ResolvePair(existing, target, from, to);
-    if (error == ERROR_SUCCESS)
+    NativeDeviceKind device = NATIVE_NOT_A_DEVICE;
+    DWORD error = ResolvePair(existing, target, from, to, device);
+    /* The null device takes a file's copy and keeps nothing. */
+    if (error == ERROR_SUCCESS && device != NATIVE_NOT_A_DEVICE)
+        error = from.isDirectory ? ERROR_ACCESS_DENIED : AnswerOf(device).open;
+    else if (error == ERROR_SUCCESS)
         error = CopyHost(from, to, failIfExists != FALSE);
     return error == ERROR_SUCCESS ? TRUE : NativeFail(error, FALSE);
 }
@@ -664,8 +812,11 @@ BOOL WINAPI CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists)
 BOOL WINAPI MoveFileA(LPCSTR existing, LPCSTR target)
 {
     HostPath from, to;
-    DWORD error = ResolvePair(existing, target, from, to);
-    if (error == ERROR_SUCCESS)
+    NativeDeviceKind device = NATIVE_NOT_A_DEVICE;
+    DWORD error = ResolvePair(existing, target, from, to, device);
+    if (error == ERROR_SUCCESS && device != NATIVE_NOT_A_DEVICE)
+        error = AnswerOf(device).moveTo;
+    else if (error == ERROR_SUCCESS)
         error = MoveHost(from, to);
     return error == ERROR_SUCCESS ? TRUE : NativeFail(error, FALSE);
 }
@@ -687,6 +838,8 @@ DWORD WINAPI GetFileAttributesA(LPCSTR path)
 {
     HostPath target;
     DWORD error = NativeResolve(path, target);
+    if (error == ERROR_SUCCESS && DeviceOf(target) != NATIVE_NOT_A_DEVICE)
+        return FILE_ATTRIBUTE_ARCHIVE;
     if (error == ERROR_SUCCESS)
         error = target.missing;
     return error == ERROR_SUCCESS ? NativeAttributes(target.info) : NativeFail(error, INVALID_FILE_ATTRIBUTES);

@@ -60,6 +60,21 @@ DWORD NativeParse(const char *path, WinPath &out, unsigned flags = 0);
  * with ERROR_PATH_NOT_FOUND for a drive letter with no folder. A missing
  * file or folder is not a failure here: see HostPath.missing. */
 DWORD NativeResolve(const char *path, HostPath &out, unsigned flags = 0);
+/* The DOS devices: CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 are
+ * devices in every folder, in any case and with any extension ("nul.txt",
+ * "C:\DIR\Con .log"): the last name counts up to its first dot, without
+ * the spaces before that dot. What each kind answers is kept in file.cpp. */
+enum NativeDeviceKind {
+    NATIVE_NOT_A_DEVICE,
+    NATIVE_CONSOLE,     /* CON */
+    NATIVE_NULL_DEVICE, /* NUL */
+    NATIVE_PORT,        /* AUX and COM1: the first serial port */
+    NATIVE_NO_PORT,     /* PRN, COM2 to COM9, LPT1 to LPT9 */
+};
+/* The device a full path names; `name`, when given, receives the device's
+ * name as the path writes it ("nul" for "C:\DIR\nul.txt"). */
+NativeDeviceKind NativeDevice(const WinPath &path, std::string *name = nullptr);
+
 /* The Windows text of a full path: "C:\DIR\NAME", "C:\" for a root, with the
  * trailing separator kept. */
 std::string NativeWinText(const WinPath &path);

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #ifdef _WIN32
 #include <process.h>
@@ -70,12 +71,33 @@ public:
 #else
         SetCurrentDirectoryA(savedDirectory.c_str());
 #endif
+        Empty();
+        std::error_code error;
+        std::filesystem::remove(host, error);
+    }
+
+    /* Removes everything in the folder, read-only files and all. */
+    void Empty() const
+    {
         namespace fs = std::filesystem;
         std::error_code error;
         for (const auto &entry : fs::recursive_directory_iterator(host, error))
             fs::permissions(entry.path(), fs::perms::owner_write,
                             fs::perm_options::add | fs::perm_options::nofollow, error);
-        fs::remove_all(host, error);
+        for (const auto &entry : fs::directory_iterator(host, error))
+            fs::remove_all(entry.path(), error);
+    }
+
+    /* The names of the folder's entries, as the file system lists them
+     * (on Windows a device name is never listed, whatever exists() says
+     * of it). */
+    std::set<std::string> EntryNames() const
+    {
+        std::set<std::string> names;
+        std::error_code error;
+        for (const auto &entry : std::filesystem::directory_iterator(host, error))
+            names.insert(entry.path().filename().string());
+        return names;
     }
 
     /* The Windows path of the folder as a context's directory holds it,
@@ -123,6 +145,34 @@ public:
         SetFileAttributesA(Path(name).c_str(), FILE_ATTRIBUTE_READONLY);
 #else
         chmod(HostOf(name).c_str(), 0444);
+#endif
+    }
+
+    /* Whether a read-only file refuses to be written here. Natively always
+     * (the native layer checks the attribute itself); on Windows only for
+     * an unprivileged user, since Wine running as the superuser writes
+     * through the attribute. Cases that need it skip themselves otherwise;
+     * the Windows tests run them again as an unprivileged user
+     * (fm_tests.unprivileged). */
+    static bool ReadOnlyHolds()
+    {
+#ifdef _WIN32
+        static const bool holds = [] {
+            char folder[MAX_PATH], probe[MAX_PATH];
+            if (GetTempPathA(sizeof folder, folder) == 0 || GetTempFileNameA(folder, "ro", 0, probe) == 0)
+                return false;
+            SetFileAttributesA(probe, FILE_ATTRIBUTE_READONLY);
+            OFSTRUCT of{};
+            HFILE file = OpenFile(probe, &of, OF_WRITE);
+            if (file != HFILE_ERROR)
+                _lclose(file);
+            SetFileAttributesA(probe, FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(probe);
+            return file == HFILE_ERROR;
+        }();
+        return holds;
+#else
+        return true;
 #endif
     }
 
