@@ -267,9 +267,9 @@ void RunAtom(const ScriptLine &line)
     uint32_t status = 0;
     FMVALUE value = StandIn_RunAtom(line.number, line.stream, data, (uint32_t)line.operand.size(),
                                    line.defaultResult, &status);
-    printf("atom %u %u: value %s status %u\n", line.stream, line.number, ShowValue(value, line.showText).c_str(),
-           status);
-    EndLine();
+    std::string text = "atom " + std::to_string(line.stream) + " " + std::to_string(line.number) +
+                       ": value " + ShowValue(value, line.showText) + " status " + std::to_string(status);
+    PrintLine(nullptr, text.c_str());
 }
 
 void RunMsg(const ScriptLine &line)

@@ -104,9 +104,6 @@ void STANDINAPI StandIn_SetProfileCache(int)
 
 namespace {
 
-/* What Windows trims: white space and the old end-of-file mark Ctrl-Z. */
-constexpr std::string_view BLANKS = " \t\v\f\r\n\x1a";
-constexpr std::string_view LINE_BREAKS = "\r\n";
 constexpr std::string_view CRLF = "\r\n";
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 /* How long after its last change a file's stamps are not yet trusted. */
@@ -116,13 +113,33 @@ constexpr size_t CACHE_FILES = 16;
 
 bool cacheOn = true;
 
+/* What Windows trims: white space and the old end-of-file mark Ctrl-Z. */
+bool IsBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a';
+}
+
+bool IsLineBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
 std::string_view Trim(std::string_view text)
 {
-    size_t first = text.find_first_not_of(BLANKS);
-    if (first == std::string_view::npos)
-        return {};
-    size_t last = text.find_last_not_of(BLANKS);
-    return text.substr(first, last - first + 1);
+    size_t first = 0, last = text.size();
+    while (first < last && IsBlank(text[first]))
+        first++;
+    while (last > first && IsBlank(text[last - 1]))
+        last--;
+    return text.substr(first, last - first);
+}
+
+std::string_view TrimLeading(std::string_view text)
+{
+    size_t first = 0;
+    while (first < text.size() && IsBlank(text[first]))
+        first++;
+    return text.substr(first);
 }
 
 char Fold(char c)
@@ -139,18 +156,15 @@ std::string Folded(std::string_view name)
     return key;
 }
 
-std::string_view TrimLeading(std::string_view text)
-{
-    size_t first = text.find_first_not_of(BLANKS);
-    return first == std::string_view::npos ? std::string_view() : text.substr(first);
-}
-
 /* What a write puts in the file of a name or value it is given: the text
  * without its leading blanks, up to its first line break. */
 std::string_view Written(const char *text)
 {
     std::string_view view = TrimLeading(text);
-    return view.substr(0, view.find_first_of(LINE_BREAKS));
+    size_t end = 0;
+    while (end < view.size() && !IsLineBreak(view[end]))
+        end++;
+    return view.substr(0, end);
 }
 
 std::string_view Unquoted(std::string_view value)
@@ -260,9 +274,9 @@ private:
             bodyStart = UTF8_BOM.size();
         bool ended = false; /* lineEnd taken from the first line end */
         for (size_t start = bodyStart; start < all.size();) {
-            size_t end = all.find_first_of(LINE_BREAKS, start);
-            if (end == std::string_view::npos)
-                end = all.size();
+            size_t end = start;
+            while (end < all.size() && !IsLineBreak(all[end]))
+                end++;
             size_t next = end;
             if (next < all.size())
                 next += all.substr(next, 2) == CRLF ? 2 : 1;

@@ -220,19 +220,17 @@ DWORD NativeParse(const char *path, WinPath &out, unsigned flags)
             full.parts = currentDirectory.parts;
     }
 
-    std::string name;
     bool vanished = false;
     for (const char *p = rest;; p++) {
-        if (*p != 0 && !IsSeparator(*p)) {
-            name += *p;
-            continue;
-        }
-        DWORD error = ApplyName(full.parts, name, *p == 0 && (flags & NATIVE_PATTERN) != 0, vanished);
+        const char *end = p;
+        while (*end != 0 && !IsSeparator(*end))
+            end++;
+        DWORD error = ApplyName(full.parts, std::string(p, end), *end == 0 && (flags & NATIVE_PATTERN) != 0, vanished);
         if (error != ERROR_SUCCESS)
             return error;
-        name.clear();
-        if (*p == 0)
+        if (*end == 0)
             break;
+        p = end;
     }
     /* A last name that vanished ("C:\DIR\...") leaves the separator before
      * it at the end: the path names the folder, no entry in it. */
