@@ -91,6 +91,10 @@ uint32_t STANDINAPI StandIn_LiveBlocks(void);
 uint32_t STANDINAPI StandIn_LiveBlocksByTag(const char *tag);
 /* "fil001 x2, fil005 x1" for the live blocks by allocation tag. */
 void STANDINAPI StandIn_LiveTags(char *out, size_t size);
+/* The bytes from `address` to the end of the live block that holds it; 0
+ * when no live block does. Those bytes can be read without asking the
+ * system whether they are there. */
+size_t STANDINAPI StandIn_HeapBytesFrom(const void *address);
 /* Calls of Mem_Alloc and Mem_Realloc since the start or the last reset,
  * those that failed included. */
 uint32_t STANDINAPI StandIn_AllocationCount(void);

@@ -318,6 +318,11 @@ void PlatformSetDrive(char letter, const char *hostFolder);
 /* Host path of a Windows path (drive, "..", case-insensitive lookup of each
  * existing component). Returns false when it does not fit or names no drive. */
 bool PlatformHostPath(const char *winPath, char *hostPath, size_t size);
+struct stat;
+/* The same, with the host's stat of the path from the lookup itself, so
+ * that a caller need not ask again: `info` is zeroed (st_nlink 0) when the
+ * path does not exist. */
+bool PlatformHostPathInfo(const char *winPath, char *hostPath, size_t size, struct stat *info);
 /* The current directory, a Windows path; default "C:\". Unlike
  * SetCurrentDirectoryA it does not ask whether the folder exists. */
 void PlatformSetCurrentDirectory(const char *winPath);

@@ -77,6 +77,40 @@ const ReadCase readCases[] = {
     {"the key list of a missing file", "", "A", nullptr, "", 64, 0, "\0"s},
     {"the section list", "[A]\r\nK=1\r\n[ B ]\r\n[c]\r\n", nullptr, nullptr, "", 64, 6, "A\0B\0c\0\0"s},
     {"the section list cut", "[Alpha]\r\n[Beta]\r\n", nullptr, nullptr, "", 9, 7, "Alpha\0B\0"s},
+    {"the section list leaves out the empty name", "t=1\r\n[A]\r\n[]\r\n[ ]\r\n[B]\r\n", nullptr, nullptr, "", 64,
+     4, "A\0B\0\0"s},
+    /* The names a read is given are trimmed; a key list's section is not. */
+    {"a read trims the names it is given", "[S]\r\nk=1\r\n", " S ", " k ", "", 64, 1, "1\0"s},
+    {"tabs are blanks too", "[S]\r\nk=1\r\n", "\tS\t", "\tk", "", 64, 1, "1\0"s},
+    {"a key list takes the section name as given", "[S]\r\nk=1\r\n", " S ", nullptr, "", 64, 0, "\0"s},
+    {"Ctrl-Z, VT and FF are blanks in the file", "[S]\r\nk=\fv\x1a\r\n\vj\f=1\r\n", "S", "k", "", 64, 1, "v\0"s},
+    {"an entry without a name is listed as an empty name", "[S]\r\na=1\r\n=v\r\nk=1\r\n", "S", nullptr, "", 64, 5,
+     "a\0\0k\0\0"s},
+    {"an entry without a name is found", "[S]\r\n=v\r\n", "S", "", "", 64, 1, "v\0"s},
+    /* A key list that shows nothing (its first name empty) is the default. */
+    {"the key list of a missing section: the default, blanks kept", shapes, "None", nullptr, "dflt ", 64, 5,
+     "dflt \0"s},
+    {"a key list that starts with an empty name: the default", "[S]\r\n=v\r\nk=1\r\n", "S", nullptr, "dflt", 64, 4,
+     "dflt\0"s},
+    {"the section list is never the default", "", nullptr, nullptr, "dflt", 64, 0, "\0"s},
+    /* Line ends and the byte-order mark. */
+    {"CR alone ends a line", "[S]\rk=1\rj=2\r", "S", "j", "", 64, 1, "2\0"s},
+    {"the key list of a file of CR line ends", "[S]\rk=1\rj=2", "S", nullptr, "", 64, 4, "k\0j\0\0"s},
+    {"LF CR is two line ends", "[S]\n\rk=1\n\r", "S", "k", "", 64, 1, "1\0"s},
+    {"a UTF-8 byte-order mark is skipped", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "k", "", 64, 1, "1\0"s},
+    /* Section headers. */
+    {"a line with '[' but no ']' is an entry", "[A]\r\nx=1\r\n[S\r\nk=1\r\n", "A", "k", "", 64, 1, "1\0"s},
+    {"so it names no section", "[S\r\nk=1\r\n", "S", "k", "d", 64, 1, "d\0"s},
+    {"and is found by its name", "[A]\r\n[S=v\r\n", "A", "[S", "", 64, 1, "v\0"s},
+    {"a section name runs to the last ']'", "[a]b]\r\nk=1\r\n", "a]b", "k", "", 64, 1, "1\0"s},
+    {"text after the last ']' is left out", "[S]x\r\nk=1\r\n", "S", "k", "", 64, 1, "1\0"s},
+    /* The lines before the first section: the section of the empty name. */
+    {"keys before the first section", "top=1\r\n;c\r\n[S]\r\nk=1\r\n", "", "top", "", 64, 1, "1\0"s},
+    {"a blank name is the empty name", "top=1\r\n[S]\r\n", " ", "top", "", 64, 1, "1\0"s},
+    {"they are not the first section's", "top=1\r\n[S]\r\n", "S", "top", "d", 64, 1, "d\0"s},
+    {"their key list", "top=1\r\n;c\r\n[S]\r\nk=1\r\n", "", nullptr, "", 64, 4, "top\0\0"s},
+    {"after a byte-order mark", "\xEF\xBB\xBFk=top\r\n[S]\r\nk=1\r\n", "", "k", "", 64, 3, "top\0"s},
+    {"a [] section is a second one of the empty name", "t=0\r\n[]\r\nk=2\r\n", "", "k", "d", 64, 1, "d\0"s},
 };
 
 TEST_F(ProfileRules, ReadsFollowTheWindowsRules)
@@ -178,6 +212,33 @@ const WriteCase writeCases[] = {
     {"every other byte kept", "  ; odd  \r\n[ A ]\r\n  K = 1 \r\n\tx\r\n[B]\r\n", "A", "k", "2",
      "  ; odd  \r\n[ A ]\r\nK=2\r\n\tx\r\n[B]\r\n", "Wine writes every line trimmed of its blanks"},
     {"no final line end", "[A]\r\nK=1", "A", "L", "2", "[A]\r\nK=1\r\nL=2\r\n"},
+    /* Names: trimmed to be found, written without their leading blanks;
+     * a removal takes them as given, and finds the key in the first
+     * section of the name that has it. */
+    {"names trimmed to find a key", "[S]\r\nx=1\r\n", " S ", " x ", "2", "[S]\r\nx=2\r\n"},
+    {"a new section, key and value lose their leading blanks", "", " T ", " y ", "  v ", "[T ]\r\ny =v \r\n"},
+    {"a removal takes the key as given", "[S]\r\nx=1\r\n", "S", "x ", nullptr, "[S]\r\nx=1\r\n"},
+    {"and the section", "[S]\r\nx=1\r\n", " S", "x", nullptr, "[S]\r\nx=1\r\n"},
+    {"a section removed only by its name as given", "[S]\r\nx=1\r\n", "S ", nullptr, nullptr, "[S]\r\nx=1\r\n"},
+    {"a removal finds the key in a later section of the name", "[A]\r\ny=1\r\n[a]\r\nK=2\r\n", "A", "k", nullptr,
+     "[A]\r\ny=1\r\n[a]\r\n"},
+    {"a section name runs to the last ']'", "[a]b]\r\nx=1\r\n", "A]B", "k", "v", "[a]b]\r\nx=1\r\nk=v\r\n"},
+    /* The section of the empty name: the lines before the first section. */
+    {"the empty name writes after the keys before the first section", "t=0\r\n;c\r\n[S]\r\nx=1\r\n", "", "k", "v",
+     "t=0\r\n;c\r\nk=v\r\n[S]\r\nx=1\r\n"},
+    {"the empty name writes at the top when it has no keys", "[S]\r\nx=1\r\n", "", "k", "v", "k=v\r\n[S]\r\nx=1\r\n"},
+    {"the empty name starts a new file without a header", "", "", "k", "v", "k=v\r\n"},
+    {"a null key removes the keys of the empty name", "t=0\r\n[S]\r\nx=1\r\n", "", nullptr, nullptr,
+     "[S]\r\nx=1\r\n"},
+    {"the empty name without keys: nothing to remove", "[S]\r\nx=1\r\n", "", nullptr, nullptr, "[S]\r\nx=1\r\n"},
+    {"a [] section keeps its header", "t=0\r\n[]\r\nk=1\r\n", "", "k", "v", "t=0\r\nk=v\r\n[]\r\nk=1\r\n",
+     "Wine writes no header for a section of the empty name"},
+    /* The byte-order mark stays where it is; CR alone ends lines. */
+    {"a byte-order mark stays", "\xEF\xBB\xBF[S]\r\nx=1\r\n", "S", "k", "v", "\xEF\xBB\xBF[S]\r\nx=1\r\nk=v\r\n"},
+    {"keys of the empty name after a byte-order mark", "\xEF\xBB\xBFx=1\r\n[S]\r\n", "", "k", "v",
+     "\xEF\xBB\xBFx=1\r\nk=v\r\n[S]\r\n"},
+    {"a file of CR line ends keeps them", "[S]\rx=1\r", "S", "k", "v", "[S]\rx=1\rk=v\r",
+     "Wine ends every line it writes with CR LF"},
 };
 
 TEST_F(ProfileRules, WritesChangeOnlyTheirLine)
@@ -193,6 +254,22 @@ TEST_F(ProfileRules, WritesChangeOnlyTheirLine)
         VantrelFlushPrivateProfile(ini.c_str());
         EXPECT_EQ(c.after, FileText());
     }
+}
+
+/* Atom 44's call: a read-only profile file stays, as DeleteFileA leaves
+ * one; a writable one goes. */
+TEST_F(ProfileRules, DeletingLeavesAReadOnlyFile)
+{
+    PutFile("[S]\r\nk=1\r\n");
+    MakeReadOnly("TEST.INI");
+    VantrelDeletePrivateProfile(ini.c_str());
+    EXPECT_EQ("[S]\r\nk=1\r\n", FileText());
+    DWORD answer;
+    EXPECT_EQ("1"s + '\0', Get("S", "k", "", 64, &answer));
+
+    fs::permissions(hostIni, fs::perms::owner_write, fs::perm_options::add);
+    VantrelDeletePrivateProfile(ini.c_str());
+    EXPECT_FALSE(fs::exists(hostIni));
 }
 
 } // namespace

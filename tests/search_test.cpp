@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "profiles/profiles.h"
+#include "support/build.h"
 #include "support/search_fixture.h"
 
 namespace {
@@ -21,9 +22,14 @@ namespace {
 struct PatternCase {
     const char *pattern;
     Names names;
+    /* Why the case is left out under Wine, where Wine departs from
+     * Windows; null for a case run on both builds. */
+    const char *nativeOnly = nullptr;
 };
 
 const Names everything{".", "..", ".hidden", "a.txt", "B.TXT", "c.dat", "noext", "ro.txt", "Sub", "x.txt.bak"};
+
+const char *const wineStarQuestion = "Wine matches nothing where a '?' follows a '*'";
 
 const PatternCase patternCases[] = {
     {"*", everything},
@@ -39,12 +45,31 @@ const PatternCase patternCases[] = {
     {"*.bak", {"x.txt.bak"}},
     {"*.none", {}},
     {"a?txt", {"a.txt"}},
+    {"a??", {}}, /* '?' stands for one character, never for none */
+    /* Trailing dots and spaces are dropped: "*." is "*". */
+    {"*.txt.", {"a.txt", "B.TXT", "ro.txt"}},
+    {"*.txt . .", {"a.txt", "B.TXT", "ro.txt"}},
+    {"a.txt ", {"a.txt"}},
+    {"*.", everything},
+    /* Dots and stars at the end may stand for nothing. */
+    {"noext.*", {"noext"}},
+    {"NOEXT.*.*", {"noext"}},
+    {"x.txt.bak.*", {"x.txt.bak"}},
+    {"*.bak.*", {"x.txt.bak"}},
+    {"noext*.", {"noext"}},
+    /* A pattern of dots names the folder, not an entry of it: nothing. */
+    {"...", {}},
+    {"Sub\\...", {}},
+    {"*?", everything, wineStarQuestion},
+    {"a*?txt", {"a.txt"}, wineStarQuestion},
 };
 
 TEST_F(SearchTest, PatternsFollowTheWindowsRules)
 {
     for (const PatternCase &c : patternCases) {
         SCOPED_TRACE(c.pattern);
+        if (c.nativeOnly && WINDOWS_BUILD)
+            continue;
         EXPECT_EQ(c.names, Found(std::string("F\\") + c.pattern));
     }
 }

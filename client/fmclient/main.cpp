@@ -22,17 +22,21 @@
  * asked for, so the Nth one failed when N <= M, and then " failed: TAG"
  * with the failed allocation's tag.
  */
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
+#include <link.h>
 #include <unistd.h>
 #endif
 
@@ -106,17 +110,67 @@ std::string Quote(const char *text)
     return out.data();
 }
 
+/* Texts and buffers handed to the tool as message arguments, by address:
+ * they live to the end of the script (see argStorage). */
+std::map<FMVALUE, size_t> handedOut;
+
+#ifndef _WIN32
+/* The readable segments of the program's loaded images (its own data and
+ * the tool's, natively linked in), which stay mapped while it runs. */
+std::vector<std::pair<FMVALUE, FMVALUE>> imageSegments;
+
+int AddImageSegments(struct dl_phdr_info *info, size_t, void *)
+{
+    for (int i = 0; i < info->dlpi_phnum; i++) {
+        const ElfW(Phdr) &segment = info->dlpi_phdr[i];
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_R) != 0) {
+            FMVALUE start = info->dlpi_addr + segment.p_vaddr;
+            imageSegments.emplace_back(start, start + segment.p_memsz);
+        }
+    }
+    return 0;
+}
+#endif
+
+/* How many bytes from v on are known to be readable without asking the
+ * system: those up to the end of a live block of the host's heap, of a
+ * text or buffer handed out, or natively of an image's segment; 0 when v is
+ * none of these. */
+size_t KnownReadable(FMVALUE v)
+{
+    if (size_t inBlock = StandIn_HeapBytesFrom((const void *)v))
+        return inBlock;
+    auto after = handedOut.upper_bound(v);
+    if (after != handedOut.begin() && v - std::prev(after)->first < std::prev(after)->second)
+        return std::prev(after)->first + std::prev(after)->second - v;
+#ifndef _WIN32
+    if (imageSegments.empty())
+        dl_iterate_phdr(AddImageSegments, nullptr);
+    for (const auto &[start, end] : imageSegments)
+        if (v >= start && v < end)
+            return end - v;
+#endif
+    return 0;
+}
+
 /* The terminated text at address v, read only where memory is readable:
  * false for a value that is no address of a text (a stream id, -1, ...).
  * The first 64 KB are never an address, and a text is looked for in at
- * most 64 KB. */
+ * most 64 KB. Bytes known to be readable are taken at once; past them the
+ * system is asked page by page. */
 bool ReadText(FMVALUE v, std::string &text)
 {
     constexpr FMVALUE LOWEST = 0x10000, LONGEST = 0x10000, PAGE = 4096;
     if (v < LOWEST)
         return false;
-    text.clear();
-    for (FMVALUE at = v; at - v < LONGEST;) {
+    size_t known = std::min<size_t>(KnownReadable(v), LONGEST);
+    const char *start = (const char *)v;
+    if (const void *end = memchr(start, 0, known)) {
+        text.assign(start, (const char *)end);
+        return true;
+    }
+    text.assign(start, known);
+    for (FMVALUE at = v + known; at - v < LONGEST;) {
         size_t n = PAGE - at % PAGE;
 #ifdef _WIN32
         MEMORY_BASIC_INFORMATION info;
@@ -217,9 +271,9 @@ void RunAtom(const ScriptLine &line)
     uint32_t status = 0;
     FMVALUE value = StandIn_RunAtom(line.number, line.stream, data, (uint32_t)line.operand.size(),
                                    line.defaultResult, &status);
-    printf("atom %u %u: value %s status %u\n", line.stream, line.number, ShowValue(value, line.showText).c_str(),
-           status);
-    EndLine();
+    std::string text = "atom " + std::to_string(line.stream) + " " + std::to_string(line.number) +
+                       ": value " + ShowValue(value, line.showText) + " status " + std::to_string(status);
+    PrintLine(nullptr, text.c_str());
 }
 
 void RunMsg(const ScriptLine &line)
@@ -236,6 +290,7 @@ void RunMsg(const ScriptLine &line)
         std::vector<char> &mem = argStorage.emplace_back(size, '\0');
         memcpy(mem.data(), a.bytes.data(), a.bytes.size());
         args.push_back(FmAddr(mem.data()));
+        handedOut[FmAddr(mem.data())] = mem.size();
         if (a.kind == ArgKind::Buffer)
             buffers.push_back(mem.data());
     }

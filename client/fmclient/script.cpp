@@ -41,8 +41,10 @@ bool SplitWords(const std::string &line, std::vector<Word> &words, std::string &
         if (c == '#')
             break;
         Word w;
+        size_t start = i;
         while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"')
-            w.text += line[i++];
+            i++;
+        w.text.assign(line, start, i - start);
         if (i < n && line[i] == '"') {
             w.prefix = w.text;
             w.text.clear();
@@ -349,6 +351,7 @@ extra:
 bool ParseScriptLine(const std::string &line, ScriptLine &out, std::string &error)
 {
     std::vector<Word> words;
+    words.reserve(8);
     out = ScriptLine{};
     if (!SplitWords(line, words, error))
         return false;

@@ -22,8 +22,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -54,7 +55,7 @@ struct TagCount {
 };
 
 std::vector<TagCount> tagCounts;
-std::unordered_set<const void *> liveBlocks;
+std::set<const void *> liveBlocks; /* ordered: a block is found by any address in it */
 uint32_t allocationCount;
 uint32_t failCountdown;    /* 0: off; else the allocation that fails, counted down */
 bool failTagSet;
@@ -172,6 +173,18 @@ void FMCDECL Mem_Free(const char *tag, void *block)
 uint32_t STANDINAPI StandIn_LiveBlocks(void)
 {
     return (uint32_t)liveBlocks.size();
+}
+
+size_t STANDINAPI StandIn_HeapBytesFrom(const void *address)
+{
+    /* The block that starts at or before the address, if it reaches it. */
+    auto after = liveBlocks.upper_bound(address);
+    if (after == liveBlocks.begin())
+        return 0;
+    const void *block = *std::prev(after);
+    size_t size = ((const BlockHeader *)block - 1)->size;
+    uintptr_t start = (uintptr_t)block, at = (uintptr_t)address;
+    return at - start < size ? start + size - at : 0;
 }
 
 uint32_t STANDINAPI StandIn_LiveBlocksByTag(const char *tag)

@@ -6,25 +6,38 @@
  * a flush is the kernel's flush request (all three names null).
  *
  * Natively a reader and writer of our own works on the file through the
- * platform's drive mapping. The rules kept, as on Windows:
- *  - sections ("[name]") and keys ("key=value") are found without regard
- *    to case; names and values are trimmed of blanks; a value enclosed in a
- *    matching pair of quotes is read without them; the first of two sections
- *    or keys of one name counts;
+ * platform's drive mapping. The rules kept, as Windows (under Wine) keeps
+ * them:
+ *  - a line ends at CR LF, LF or CR alone; a UTF-8 byte-order mark that
+ *    starts the file is not part of its first line;
+ *  - a section starts at a line "[name]", the name running to the line's
+ *    last ']'; a line with '[' but no ']' is an entry like any other. The
+ *    lines before the first section form the section of the empty name;
+ *  - sections and keys are found without regard to case; names and values
+ *    are trimmed of blanks (space, tab, VT, FF, and Ctrl-Z); a value enclosed
+ *    in a matching pair of quotes is read without them; the first of two
+ *    sections or keys of one name counts;
  *  - every other line of a section is an entry named by its text up to '='
  *    (the whole text without one). Only an entry with '=' has a value: one
  *    without reads as missing. A comment (';' first) is an entry like any
  *    other, found when its name is asked for, but it is not listed;
+ *  - a read trims the section and key names it is given; a key list (null
+ *    key) takes the section name as given, as does every removal, which
+ *    finds the key in the first section of the name that has it;
  *  - a null key reads the section's key names, a null section the section
- *    names: each ended by NUL and the list by one more NUL; a list that
- *    does not fit is cut, its last name ended by two NULs, and the result is
- *    size - 2;
+ *    names (the empty name not among them): each ended by NUL and the list
+ *    by one more NUL; a list that does not fit is cut, its last name ended
+ *    by two NULs, and the result is size - 2. A key list that would read
+ *    as empty (no names, or an empty first one) gives the default instead,
+ *    trailing blanks and all;
  *  - a value that does not fit is cut to size - 1 characters; a missing
  *    key gives the default (trailing blanks removed), "" when it is null;
  *  - writing a null value removes the entry, a null key the whole section;
- *    a new key goes after the last entry of its section, a new section at
- *    the end of the file after a blank line; new lines end as the file's
- *    first line does (CR LF in a new file).
+ *    a written value and the names of a new section or key lose their
+ *    leading blanks; a new key goes after the last entry of its section
+ *    (for the empty name at the top of the file), a new section at the end
+ *    of the file after a blank line; new lines end as the file's first line
+ *    does (CR LF in a new file).
  * A name or value written is cut at its first line break, so that no write
  * can add lines of its own to the file.
  *
@@ -38,8 +51,8 @@
  *    file as it was; nothing is ever pending, so a flush has nothing to do;
  *  - the parsed file is kept by host path, with its size, modification and
  *    change times and identity (device, inode). Every call looks at the file
- *    again and parses it anew when any of these changed, so another writer's
- *    change is always seen. A file changed within the last CACHE_SETTLE_NS
+ *    again (the stat that found its path answers) and parses it anew when
+ *    any of these changed, so another writer's change is always seen. A file changed within the last CACHE_SETTLE_NS
  *    before it was read is not trusted either: a second change within the
  *    same tick of the file system's clock could leave every stamp as it was.
  */
@@ -70,14 +83,6 @@ void FMCDECL VantrelFlushPrivateProfile(const char *file)
         WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
 }
 
-void FMCDECL VantrelDeletePrivateProfile(const char *file)
-{
-    if (!file)
-        return;
-    VantrelFlushPrivateProfile(file);
-    DeleteFileA(file);
-}
-
 void STANDINAPI StandIn_SetProfileCache(int)
 {
     /* The kernel keeps its own. */
@@ -99,8 +104,8 @@ void STANDINAPI StandIn_SetProfileCache(int)
 
 namespace {
 
-constexpr std::string_view BLANKS = " \t";
 constexpr std::string_view CRLF = "\r\n";
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 /* How long after its last change a file's stamps are not yet trusted. */
 constexpr int64_t CACHE_SETTLE_NS = 100 * 1000 * 1000;
 /* Files kept parsed at once; the cache is emptied when it would hold more. */
@@ -108,13 +113,33 @@ constexpr size_t CACHE_FILES = 16;
 
 bool cacheOn = true;
 
+/* What Windows trims: white space and the old end-of-file mark Ctrl-Z. */
+bool IsBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a';
+}
+
+bool IsLineBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
 std::string_view Trim(std::string_view text)
 {
-    size_t first = text.find_first_not_of(BLANKS);
-    if (first == std::string_view::npos)
-        return {};
-    size_t last = text.find_last_not_of(BLANKS);
-    return text.substr(first, last - first + 1);
+    size_t first = 0, last = text.size();
+    while (first < last && IsBlank(text[first]))
+        first++;
+    while (last > first && IsBlank(text[last - 1]))
+        last--;
+    return text.substr(first, last - first);
+}
+
+std::string_view TrimLeading(std::string_view text)
+{
+    size_t first = 0;
+    while (first < text.size() && IsBlank(text[first]))
+        first++;
+    return text.substr(first);
 }
 
 char Fold(char c)
@@ -131,11 +156,15 @@ std::string Folded(std::string_view name)
     return key;
 }
 
-/* The text up to its first line break. */
-std::string_view OneLine(const char *text)
+/* What a write puts in the file of a name or value it is given: the text
+ * without its leading blanks, up to its first line break. */
+std::string_view Written(const char *text)
 {
-    std::string_view view = text;
-    return view.substr(0, view.find_first_of("\r\n"));
+    std::string_view view = TrimLeading(text);
+    size_t end = 0;
+    while (end < view.size() && !IsLineBreak(view[end]))
+        end++;
+    return view.substr(0, end);
 }
 
 std::string_view Unquoted(std::string_view value)
@@ -159,12 +188,16 @@ struct IniLine {
     bool Listed() const { return kind == ENTRY && hasValue && name.substr(0, 1) != ";"; }
 };
 
-/* A section: its header line and the lines up to the next header. Only the
- * first section of a name is indexed; its entries by name, first one
- * winning. */
+constexpr size_t NO_LINE = std::string_view::npos;
+
+/* A section: its header line and the lines up to the next header; the
+ * section of the empty name that the lines before the first header make
+ * has no header line (NO_LINE). Only the first section of a name is
+ * indexed; its entries by name, first one winning. */
 struct IniSection {
     size_t header;
-    size_t end;
+    size_t first; /* its first line after the header */
+    size_t end;   /* the next section's header, or the number of lines */
     std::unordered_map<std::string, size_t> keys;
 };
 
@@ -200,6 +233,7 @@ struct IniFile {
     std::vector<IniLine> lines;
     std::vector<IniSection> sections;
     std::unordered_map<std::string, size_t> sectionIndex; /* first of each name */
+    size_t bodyStart = 0; /* the first byte after a byte-order mark */
     /* The file is unchanged while its stamp is; `trusted` says whether the
      * stamp was old enough when the file was read to be relied on. */
     FileStamp stamp{};
@@ -217,6 +251,14 @@ struct IniFile {
         return it == sectionIndex.end() ? nullptr : &sections[it->second];
     }
 
+    std::string_view SectionName(const IniSection &section) const
+    {
+        return section.header == NO_LINE ? std::string_view() : lines[section.header].name;
+    }
+
+    /* The first byte of line `at`, or the end of the text past the last. */
+    size_t StartOf(size_t at) const { return at < lines.size() ? lines[at].start : text.size(); }
+
     /* The line of the entry in the section, or npos. */
     size_t FindKey(const IniSection &section, std::string_view key) const
     {
@@ -228,25 +270,32 @@ private:
     void Parse()
     {
         std::string_view all = text;
-        for (size_t start = 0; start < all.size();) {
-            size_t newline = all.find('\n', start);
-            size_t next = newline == std::string_view::npos ? all.size() : newline + 1;
-            size_t end = newline == std::string_view::npos ? all.size() : newline;
-            if (end > start && all[end - 1] == '\r')
-                end--;
-            if (lines.empty() && newline != std::string_view::npos)
+        if (all.substr(0, UTF8_BOM.size()) == UTF8_BOM)
+            bodyStart = UTF8_BOM.size();
+        bool ended = false; /* lineEnd taken from the first line end */
+        for (size_t start = bodyStart; start < all.size();) {
+            size_t end = start;
+            while (end < all.size() && !IsLineBreak(all[end]))
+                end++;
+            size_t next = end;
+            if (next < all.size())
+                next += all.substr(next, 2) == CRLF ? 2 : 1;
+            if (!ended && next > end) {
                 lineEnd = all.substr(end, next - end);
+                ended = true;
+            }
             lines.push_back(ParseLine(all.substr(start, end - start), start, end, next));
             start = next;
         }
+        sections.push_back(IniSection{NO_LINE, 0, lines.size(), {}});
+        sectionIndex.emplace(std::string(), 0);
         for (size_t i = 0; i < lines.size(); i++) {
             const IniLine &line = lines[i];
             if (line.kind == IniLine::SECTION) {
-                if (!sections.empty())
-                    sections.back().end = i;
-                sections.push_back(IniSection{i, lines.size(), {}});
+                sections.back().end = i;
+                sections.push_back(IniSection{i, i + 1, lines.size(), {}});
                 sectionIndex.emplace(Folded(line.name), sections.size() - 1);
-            } else if (line.kind == IniLine::ENTRY && !sections.empty()) {
+            } else if (line.kind == IniLine::ENTRY) {
                 sections.back().keys.emplace(Folded(line.name), i);
             }
         }
@@ -257,11 +306,9 @@ private:
         std::string_view text = Trim(line);
         if (text.empty())
             return {IniLine::BLANK, start, end, next, {}, {}};
-        if (text[0] == '[') {
-            size_t close = text.find(']');
-            std::string_view name = text.substr(1, close == std::string_view::npos ? text.npos : close - 1);
-            return {IniLine::SECTION, start, end, next, Trim(name), {}};
-        }
+        size_t close = text.rfind(']');
+        if (text[0] == '[' && close != std::string_view::npos)
+            return {IniLine::SECTION, start, end, next, Trim(text.substr(1, close - 1)), {}};
         size_t equals = text.find('=');
         if (equals == std::string_view::npos)
             return {IniLine::ENTRY, start, end, next, text, {}};
@@ -273,10 +320,12 @@ using IniPtr = std::shared_ptr<const IniFile>;
 
 std::unordered_map<std::string, IniPtr> cache;
 
-bool HostPathOf(const char *file, std::string &hostPath)
+/* The host path of a profile file and the stat of the lookup that found
+ * it (st_nlink 0 when there is no such file). */
+bool HostPathOf(const char *file, std::string &hostPath, struct stat &info)
 {
     char path[4096];
-    if (!file || !PlatformHostPath(file, path, sizeof path))
+    if (!file || !PlatformHostPathInfo(file, path, sizeof path, &info))
         return false;
     hostPath = path;
     return true;
@@ -319,16 +368,14 @@ IniPtr Remember(const std::string &hostPath, std::string text, const struct stat
     return file;
 }
 
-/* The file as it is now: parsed anew unless the kept one is unchanged. A
- * missing or unreadable file, or one that is not a regular file, reads as an
- * empty file (and `info`, when asked for, has st_nlink 0). */
-IniPtr Load(const std::string &hostPath, struct stat *infoOut = nullptr)
+/* The file as it is now, `info` being what the lookup of its path found
+ * there: parsed anew unless the kept one is unchanged. A missing or
+ * unreadable file, or one that is not a regular file, reads as an empty
+ * file (and `info` becomes all zeros, st_nlink 0). */
+IniPtr Load(const std::string &hostPath, struct stat &info)
 {
-    struct stat info{};
-    bool exists = stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    if (infoOut)
-        *infoOut = exists ? info : (struct stat){};
-    if (!exists) {
+    if (info.st_nlink == 0 || !S_ISREG(info.st_mode)) {
+        info = {};
         cache.erase(hostPath);
         return std::make_shared<IniFile>(std::string());
     }
@@ -343,11 +390,10 @@ IniPtr Load(const std::string &hostPath, struct stat *infoOut = nullptr)
     if (fd >= 0)
         close(fd);
     if (!read) {
+        info = {};
         cache.erase(hostPath);
         return std::make_shared<IniFile>(std::string());
     }
-    if (infoOut)
-        *infoOut = info;
     return Remember(hostPath, std::move(text), info, readTime);
 }
 
@@ -488,24 +534,29 @@ DWORD FMCDECL VantrelGetPrivateProfileString(const char *section, const char *ke
     if (!buffer || size == 0)
         return 0;
     std::string hostPath;
-    IniPtr ini = HostPathOf(file, hostPath) ? Load(hostPath) : std::make_shared<IniFile>(std::string());
+    struct stat info;
+    IniPtr ini = HostPathOf(file, hostPath, info) ? Load(hostPath, info) : std::make_shared<IniFile>(std::string());
 
-    if (!section || !key) {
-        std::vector<std::string_view> names;
-        if (!section) {
-            for (const IniSection &s : ini->sections)
-                names.push_back(ini->lines[s.header].name);
-        } else if (const IniSection *s = ini->FindSection(section)) {
-            for (size_t i = s->header + 1; i < s->end; i++)
-                if (ini->lines[i].Listed())
-                    names.push_back(ini->lines[i].name);
-        }
+    std::vector<std::string_view> names;
+    if (!section) {
+        for (const IniSection &s : ini->sections)
+            if (!ini->SectionName(s).empty())
+                names.push_back(ini->SectionName(s));
         return CopyNameList(names, buffer, size);
     }
-
-    if (const IniSection *s = ini->FindSection(section)) {
-        size_t at = ini->FindKey(*s, key);
-        if (at != std::string_view::npos && ini->lines[at].hasValue)
+    if (!key) {
+        if (const IniSection *s = ini->FindSection(section))
+            for (size_t i = s->first; i < s->end; i++)
+                if (ini->lines[i].Listed())
+                    names.push_back(ini->lines[i].name);
+        /* A list that would read as empty gives way to the default, whole. */
+        if (!names.empty() && !names[0].empty())
+            return CopyNameList(names, buffer, size);
+        return CopyValue(def ? def : "", buffer, size);
+    }
+    if (const IniSection *s = ini->FindSection(Trim(section))) {
+        size_t at = ini->FindKey(*s, Trim(key));
+        if (at != NO_LINE && ini->lines[at].hasValue)
             return CopyValue(Unquoted(ini->lines[at].value), buffer, size);
     }
     std::string_view fallback = def ? def : "";
@@ -552,31 +603,37 @@ BOOL FMCDECL VantrelWritePrivateProfileString(const char *section, const char *k
     if (!section)
         return !key && !value && file ? TRUE : FALSE; /* a flush request */
     std::string hostPath;
-    if (!HostPathOf(file, hostPath))
-        return FALSE;
     struct stat old;
-    IniPtr ini = Load(hostPath, &old);
-    std::string_view sectionName = Trim(OneLine(section));
-    const IniSection *found = ini->FindSection(sectionName);
+    if (!HostPathOf(file, hostPath, old))
+        return FALSE;
+    IniPtr ini = Load(hostPath, old);
     const std::string &text = ini->text;
 
     if (!key) {
+        const IniSection *found = ini->FindSection(section);
         if (!found)
             return TRUE;
-        size_t from = ini->lines[found->header].start;
-        size_t to = found->end < ini->lines.size() ? ini->lines[found->end].start : text.size();
-        return Store(hostPath, Spliced(text, from, to, {}), old);
+        size_t from = found->header == NO_LINE ? ini->StartOf(0) : ini->lines[found->header].start;
+        size_t to = ini->StartOf(found->end);
+        return from == to ? TRUE : Store(hostPath, Spliced(text, from, to, {}), old);
     }
-    std::string_view keyName = Trim(OneLine(key));
-    size_t at = found ? ini->FindKey(*found, keyName) : std::string_view::npos;
     if (!value) {
-        if (at == std::string_view::npos)
-            return TRUE;
-        return Store(hostPath, Spliced(text, ini->lines[at].start, ini->lines[at].next, {}), old);
+        /* The first section of the name that has the key loses it. */
+        std::string folded = Folded(section);
+        for (const IniSection &s : ini->sections) {
+            if (Folded(ini->SectionName(s)) != folded)
+                continue;
+            size_t at = ini->FindKey(s, key);
+            if (at != NO_LINE)
+                return Store(hostPath, Spliced(text, ini->lines[at].start, ini->lines[at].next, {}), old);
+        }
+        return TRUE;
     }
 
-    std::string_view valueText = OneLine(value);
-    if (at != std::string_view::npos) {
+    std::string_view sectionName = Written(section), keyName = Written(key), valueText = Written(value);
+    const IniSection *found = ini->FindSection(Trim(sectionName));
+    size_t at = found ? ini->FindKey(*found, Trim(keyName)) : NO_LINE;
+    if (at != NO_LINE) {
         /* The key keeps the spelling it has in the file. */
         std::string line = std::string(ini->lines[at].name) + "=" + std::string(valueText);
         return Store(hostPath, Spliced(text, ini->lines[at].start, ini->lines[at].end, line), old);
@@ -585,17 +642,18 @@ BOOL FMCDECL VantrelWritePrivateProfileString(const char *section, const char *k
     std::string prefix;
     if (found) {
         size_t after = found->header;
-        for (size_t i = found->header + 1; i < found->end; i++)
+        for (size_t i = found->first; i < found->end; i++)
             if (ini->lines[i].kind == IniLine::ENTRY)
                 after = i;
-        size_t where = AfterLine(*ini, after, prefix);
+        /* A section of the empty name without entries starts the file. */
+        size_t where = after == NO_LINE ? ini->bodyStart : AfterLine(*ini, after, prefix);
         return Store(hostPath, Spliced(text, where, where, prefix + line), old);
     }
     /* A new section follows a blank line. */
     if (!ini->lines.empty()) {
         const IniLine &last = ini->lines.back();
         AfterLine(*ini, ini->lines.size() - 1, prefix);
-        if (!Trim(std::string_view(text).substr(last.start, last.end - last.start)).empty())
+        if (last.kind != IniLine::BLANK)
             prefix += ini->lineEnd;
     }
     std::string added = prefix + "[" + std::string(sectionName) + "]" + std::string(ini->lineEnd) + line;
@@ -607,16 +665,17 @@ void FMCDECL VantrelFlushPrivateProfile(const char *file)
     (void)file; /* every write has reached the file already */
 }
 
+#endif /* native */
+
+/* The file goes as DeleteFileA removes one: a read-only file stays. The
+ * parse cache needs no word of it: the next call finds the file gone. */
 void FMCDECL VantrelDeletePrivateProfile(const char *file)
 {
-    std::string hostPath;
-    if (HostPathOf(file, hostPath)) {
-        cache.erase(hostPath);
-        std::remove(hostPath.c_str());
-    }
+    if (!file)
+        return;
+    VantrelFlushPrivateProfile(file);
+    DeleteFileA(file);
 }
-
-#endif /* native */
 
 /* Both builds write the number as unsigned decimal text. */
 FMVALUE FMCDECL VantrelWritePrivateProfileInt(const char *section, const char *key, FMVALUE number,

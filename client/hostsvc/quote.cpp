@@ -35,6 +35,12 @@ void STANDINAPI StandIn_QuoteText(const char *text, char *out, size_t size)
     size_t n = 0;
     out[n++] = '"';
     for (const unsigned char *p = (const unsigned char *)(text ? text : ""); *p; p++) {
+        if (*p >= 32 && *p != 127 && *p != '\\' && *p != '"') { /* shown as it is */
+            if (n + 3 > size)
+                break;
+            out[n++] = (char)*p;
+            continue;
+        }
         char piece[8];
         size_t len = EscapeByte(*p, piece);
         if (n + len + 2 > size) /* room for the closing quote and the zero */

@@ -8,7 +8,11 @@
  * order: "." and ".." first (listed for any folder but a drive's root, as
  * Windows file systems do), then the names sorted ignoring case, byte order
  * breaking ties. Names match the pattern ignoring case; '*' stands for any
- * run of characters, '?' for one, and "*.*" for every name.
+ * run of characters, '?' for one, and "*.*" for every name; dots and stars
+ * at the end of the pattern may also stand for nothing, so that "NAME.*"
+ * finds a NAME without an extension. The pattern has lost its trailing dots
+ * and spaces with the path ("*.TXT." is "*.TXT"), and one of nothing else
+ * ("...") names no entry.
  *
  * The record is filled as Wine fills it from a Unix folder: a folder is
  * DIRECTORY, a file ARCHIVE, READONLY added when its owner may not write it
@@ -65,7 +69,9 @@ bool MatchesPattern(const char *name, const char *pattern)
             return false;
         }
     }
-    while (*pattern == '*')
+    /* Once the name is used up, dots and stars left in the pattern match
+     * nothing: "README.*" finds README. */
+    while (*pattern == '*' || *pattern == '.')
         pattern++;
     return *pattern == 0;
 }

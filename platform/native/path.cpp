@@ -44,11 +44,6 @@ char UpperLetter(char c)
     return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
 }
 
-bool HasWildcard(const std::string &name)
-{
-    return name.find_first_of("*?") != std::string::npos;
-}
-
 /* Characters that Windows refuses in a name; the wildcards are allowed in a
  * search pattern. */
 bool ValidName(const std::string &name, bool pattern)
@@ -79,9 +74,13 @@ const std::string *DriveFolder(char letter)
     return driveFolders[index].empty() ? nullptr : &driveFolders[index];
 }
 
-/* Applies one name of a path to the components made so far. */
-DWORD ApplyName(std::vector<std::string> &parts, std::string name, bool pattern)
+/* Applies one name of a path to the components made so far. Trailing
+ * dots and spaces are dropped from every name, a pattern's too ("*.TXT."
+ * is "*.TXT"); a name of nothing else ("...") adds nothing and sets
+ * `vanished`. */
+DWORD ApplyName(std::vector<std::string> &parts, std::string name, bool pattern, bool &vanished)
 {
+    vanished = false;
     if (name.empty() || name == ".")
         return ERROR_SUCCESS;
     if (name == "..") {
@@ -89,11 +88,11 @@ DWORD ApplyName(std::vector<std::string> &parts, std::string name, bool pattern)
             parts.pop_back();
         return ERROR_SUCCESS;
     }
-    if (!(pattern && HasWildcard(name))) {
-        while (!name.empty() && (name.back() == '.' || name.back() == ' '))
-            name.pop_back();
-        if (name.empty())
-            return ERROR_SUCCESS;
+    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+        name.pop_back();
+    if (name.empty()) {
+        vanished = true;
+        return ERROR_SUCCESS;
     }
     if (!ValidName(name, pattern))
         return ERROR_INVALID_NAME;
@@ -118,6 +117,49 @@ bool FindFolded(const std::string &folder, const std::string &name, std::string 
     }
     closedir(dir);
     return any;
+}
+
+/* The host path of the drive's folder joined with the first `count`
+ * components of `parts`, as given. */
+std::string Joined(const std::string &folder, const std::vector<std::string> &parts, size_t count)
+{
+    std::string host = folder;
+    for (size_t i = 0; i < count; i++)
+        host = NativeJoin(host, parts[i]);
+    return host;
+}
+
+/* Finds out.win.parts on the host from component `from` on, the first
+ * `lookups` of them looked up ignoring case. out.host holds the components
+ * before `from`: an existing folder when `found`. Sets out.host, out.info
+ * and out.missing; true when every component looked up was found. */
+bool Walk(size_t from, size_t lookups, bool found, HostPath &out)
+{
+    if (!found)
+        out.missing = ERROR_PATH_NOT_FOUND;
+    size_t count = out.win.parts.size();
+    for (size_t i = from; i < count; i++) {
+        const std::string &name = out.win.parts[i];
+        std::string child = NativeJoin(out.host, name);
+        if (found && i < lookups) {
+            bool exists = stat(child.c_str(), &out.info) == 0;
+            std::string actual;
+            if (!exists && FindFolded(out.host, name, actual)) {
+                child = NativeJoin(out.host, actual);
+                exists = stat(child.c_str(), &out.info) == 0;
+            }
+            bool last = i + 1 == count;
+            if (!exists) {
+                found = false;
+                out.missing = last ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+            } else if (!last && !S_ISDIR(out.info.st_mode)) {
+                found = false;
+                out.missing = ERROR_PATH_NOT_FOUND;
+            }
+        }
+        out.host = std::move(child);
+    }
+    return found;
 }
 
 } // namespace
@@ -178,20 +220,21 @@ DWORD NativeParse(const char *path, WinPath &out, unsigned flags)
             full.parts = currentDirectory.parts;
     }
 
-    std::string name;
+    bool vanished = false;
     for (const char *p = rest;; p++) {
-        if (*p != 0 && !IsSeparator(*p)) {
-            name += *p;
-            continue;
-        }
-        DWORD error = ApplyName(full.parts, name, *p == 0 && (flags & NATIVE_PATTERN) != 0);
+        const char *end = p;
+        while (*end != 0 && !IsSeparator(*end))
+            end++;
+        DWORD error = ApplyName(full.parts, std::string(p, end), *end == 0 && (flags & NATIVE_PATTERN) != 0, vanished);
         if (error != ERROR_SUCCESS)
             return error;
-        name.clear();
-        if (*p == 0)
+        if (*end == 0)
             break;
+        p = end;
     }
-    full.trailingSeparator = *rest != 0 && IsSeparator(path[length - 1]);
+    /* A last name that vanished ("C:\DIR\...") leaves the separator before
+     * it at the end: the path names the folder, no entry in it. */
+    full.trailingSeparator = *rest != 0 && (IsSeparator(path[length - 1]) || vanished);
     if (NativeWinText(full).size() >= MAX_PATH)
         return ERROR_FILENAME_EXCED_RANGE; /* a relative path made too long */
     out = std::move(full);
@@ -208,35 +251,33 @@ DWORD NativeResolve(const char *path, HostPath &out, unsigned flags)
     if (folder == nullptr)
         return ERROR_PATH_NOT_FOUND;
 
-    /* Walk down from the drive's folder. Every component but the last must
-     * be a folder; in a pattern the last is not looked up at all. Below the
-     * first missing component the names are taken as given. */
-    out.host = *folder;
-    bool found = stat(out.host.c_str(), &out.info) == 0 && S_ISDIR(out.info.st_mode);
-    if (!found)
-        out.missing = ERROR_PATH_NOT_FOUND;
-    size_t count = out.win.parts.size();
+    /* Most paths are given as they are spelled on disk: then one stat of
+     * the whole path finds every component, the kernel having checked that
+     * each one on the way is a folder. Else, most often, the path names a
+     * file not made yet: one stat of its folder shows that the walk can
+     * start there, with the last name. Only when both fail is the path
+     * walked down from the drive's folder. Every component but the last
+     * must be a folder; in a pattern the last is not looked up at all.
+     * Below the first missing component the names are taken as given. */
+    const std::vector<std::string> &parts = out.win.parts;
+    size_t count = parts.size();
     size_t lookups = (flags & NATIVE_PATTERN) != 0 && count > 0 ? count - 1 : count;
-    for (size_t i = 0; i < count; i++) {
-        const std::string &name = out.win.parts[i];
-        std::string child = NativeJoin(out.host, name);
-        if (found && i < lookups) {
-            bool exists = stat(child.c_str(), &out.info) == 0;
-            std::string actual;
-            if (!exists && FindFolded(out.host, name, actual)) {
-                child = NativeJoin(out.host, actual);
-                exists = stat(child.c_str(), &out.info) == 0;
-            }
-            bool last = i + 1 == count;
-            if (!exists) {
-                found = false;
-                out.missing = last ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
-            } else if (!last && !S_ISDIR(out.info.st_mode)) {
-                found = false;
-                out.missing = ERROR_PATH_NOT_FOUND;
-            }
+    out.host = Joined(*folder, parts, lookups);
+    bool found = stat(out.host.c_str(), &out.info) == 0 &&
+                 (S_ISDIR(out.info.st_mode) || (lookups == count && count > 0));
+    if (found) {
+        if (lookups < count)
+            out.host = NativeJoin(out.host, parts.back());
+    } else {
+        size_t from = lookups > 0 ? lookups - 1 : 0;
+        out.host = Joined(*folder, parts, from);
+        bool folderFound = stat(out.host.c_str(), &out.info) == 0 && S_ISDIR(out.info.st_mode);
+        if (!folderFound && from > 0) {
+            from = 0;
+            out.host = *folder;
+            folderFound = stat(out.host.c_str(), &out.info) == 0 && S_ISDIR(out.info.st_mode);
         }
-        out.host = std::move(child);
+        found = Walk(from, lookups, folderFound, out);
     }
     if (found) {
         out.isDirectory = S_ISDIR(out.info.st_mode);
@@ -265,13 +306,20 @@ void PlatformSetDrive(char letter, const char *hostFolder)
         driveCReady = hostFolder != nullptr;
 }
 
-bool PlatformHostPath(const char *winPath, char *hostPath, size_t size)
+bool PlatformHostPathInfo(const char *winPath, char *hostPath, size_t size, struct stat *info)
 {
     HostPath path;
     if (NativeResolve(winPath, path) != ERROR_SUCCESS || hostPath == nullptr || path.host.size() >= size)
         return false;
     FmCopyText(hostPath, path.host.c_str(), size);
+    if (info != nullptr)
+        *info = path.info;
     return true;
+}
+
+bool PlatformHostPath(const char *winPath, char *hostPath, size_t size)
+{
+    return PlatformHostPathInfo(winPath, hostPath, size, nullptr);
 }
 
 void PlatformSetCurrentDirectory(const char *winPath)
