@@ -38,6 +38,7 @@
 #include "dispatch/dispatch.h"
 #include "fileops/fileops.h"
 #include "module/module.h"
+#include "support/commands.h"
 
 namespace {
 
@@ -51,74 +52,11 @@ std::string HostPath(const char *name)
     return folder + "/" + name;
 }
 
-/* A deterministic text of words: paragraphs of 20 to 200 words, each ended
- * by CR LF. */
-std::string MakeText(size_t size)
-{
-    static const char *const words[] = {"the",   "of",     "and",  "a",        "to",     "in",        "is",
-                                        "file",  "stream", "form", "manager",  "client", "writer",    "line",
-                                        "block", "word",   "text", "settings", "window", "operation", "dialog"};
-    std::string text;
-    text.reserve(size + 2048);
-    uint32_t seed = 12345;
-    auto next = [&](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
-    while (text.size() < size) {
-        uint32_t count = 20 + next(181);
-        for (uint32_t i = 0; i < count; i++) {
-            if (i)
-                text += ' ';
-            text += words[next(sizeof words / sizeof *words)];
-        }
-        text += "\r\n";
-    }
-    return text;
-}
-
 void WriteHostFile(const std::string &path, const std::string &data)
 {
     FILE *f = fopen(path.c_str(), "wb");
     fwrite(data.data(), 1, data.size(), f);
     fclose(f);
-}
-
-/* CPU seconds, user and system, of this process and of its waited-for
- * children. */
-double CpuSeconds()
-{
-    double total = 0;
-    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        struct rusage u;
-        getrusage(who, &u);
-        total += u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
-    }
-    return total;
-}
-
-double Seconds(const std::function<void()> &job)
-{
-    double start = CpuSeconds();
-    job();
-    return CpuSeconds() - start;
-}
-
-/* The least time of `reps` runs. */
-double Best(int reps, const std::function<void()> &job)
-{
-    double best = 1e30;
-    for (int i = 0; i < reps; i++)
-        best = std::min(best, Seconds(job));
-    return best;
-}
-
-void Run(const std::string &command)
-{
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
 }
 
 /* A command whose standard output is the time in seconds it measured. */
@@ -169,38 +107,6 @@ void WriterJob(const std::string &text)
     Atom(26, nullptr, 0);
 }
 
-/* The same job as a form script for fmclient. */
-std::string WriterScript(const std::string &text)
-{
-    std::string s = "atom 1 0\natom 1 2 n:42\natom 1 3 \"C:\\\\\"\natom 1 2 n:43\natom 1 3 \"SCRIPT.TXT\"\n"
-                    "atom 1 2 n:12\natom 1 3 n:72\natom 1 2 n:15\natom 1 3 n:4\natom 1 21\natom 1 22 n:4\n";
-    for (size_t at = 0; at < text.size(); at += PIECE) {
-        size_t n = std::min(PIECE, text.size() - at);
-        s += "atom 1 27 \"";
-        for (size_t i = at; i < at + n; i++) {
-            char c = text[i];
-            if (c == '\r')
-                s += "\\r";
-            else if (c == '\n')
-                s += "\\n";
-            else
-                s += c;
-        }
-        s += "\"\n";
-    }
-    s += "atom 1 26\natom 1 1\n";
-    return s;
-}
-
-std::string SelfFolder()
-{
-    char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    path[n > 0 ? n : 0] = '\0';
-    std::string s = path;
-    return s.substr(0, s.rfind('/'));
-}
-
 double MBps(size_t bytes, double seconds)
 {
     return bytes / 1e6 / seconds;
@@ -232,7 +138,7 @@ int main(int argc, char **argv)
 
     const std::string text = MakeText(size);
     WriteHostFile(HostPath("IN.TXT"), text);
-    WriteHostFile(HostPath("writer.fms"), WriterScript(text));
+    WriteHostFile(HostPath("writer.fms"), WriterScript(text, PIECE));
     const std::string fmclient = SelfFolder() + "/../client/fmclient";
 
     StandIn_Reset();

@@ -198,8 +198,30 @@ struct IniSection {
     size_t header;
     size_t first; /* its first line after the header */
     size_t end;   /* the next section's header, or the number of lines */
-    std::unordered_map<std::string, size_t> keys;
+    /* Its entries by name, open addressing: each slot holds the name's
+     * folded hash (high half) and its line + 1 (low half), 0 when free. A
+     * table of a power of two slots, at most half full; a name's probe ends
+     * at its first entry, so the first of two entries of one name wins. */
+    std::vector<uint64_t> keys;
 };
+
+uint32_t FoldedHash(std::string_view name)
+{
+    uint32_t hash = 2166136261u;
+    for (char c : name)
+        hash = (hash ^ (unsigned char)Fold(c)) * 16777619u;
+    return hash;
+}
+
+bool SameFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (Fold(a[i]) != Fold(b[i]))
+            return false;
+    return true;
+}
 
 /* What identifies one state of a file on the host. */
 struct FileStamp {
@@ -262,11 +284,46 @@ struct IniFile {
     /* The line of the entry in the section, or npos. */
     size_t FindKey(const IniSection &section, std::string_view key) const
     {
-        auto it = section.keys.find(Folded(key));
-        return it == section.keys.end() ? std::string_view::npos : it->second;
+        size_t slot = FindSlot(section.keys, key);
+        return slot == NO_LINE || section.keys[slot] == 0 ? NO_LINE : (size_t)(section.keys[slot] & 0xFFFFFFFFu) - 1;
     }
 
 private:
+    /* The slot of `name` in a key table, or the free slot where it would go;
+     * NO_LINE for an empty table. */
+    size_t FindSlot(const std::vector<uint64_t> &table, std::string_view name) const
+    {
+        if (table.empty())
+            return NO_LINE;
+        uint64_t hash = FoldedHash(name);
+        size_t mask = table.size() - 1;
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            uint64_t entry = table[slot];
+            if (entry == 0 || ((entry >> 32) == hash && SameFolded(lines[(entry & 0xFFFFFFFFu) - 1].name, name)))
+                return slot;
+        }
+    }
+
+    void IndexKeys(IniSection &section)
+    {
+        size_t count = 0;
+        for (size_t i = section.first; i < section.end; i++)
+            count += lines[i].kind == IniLine::ENTRY;
+        if (count == 0)
+            return;
+        size_t size = 4;
+        while (size < 2 * count)
+            size *= 2;
+        section.keys.assign(size, 0);
+        for (size_t i = section.first; i < section.end; i++) {
+            if (lines[i].kind != IniLine::ENTRY)
+                continue;
+            size_t slot = FindSlot(section.keys, lines[i].name);
+            if (section.keys[slot] == 0)
+                section.keys[slot] = (uint64_t)FoldedHash(lines[i].name) << 32 | (uint64_t)(i + 1);
+        }
+    }
+
     void Parse()
     {
         std::string_view all = text;
@@ -295,10 +352,10 @@ private:
                 sections.back().end = i;
                 sections.push_back(IniSection{i, i + 1, lines.size(), {}});
                 sectionIndex.emplace(Folded(line.name), sections.size() - 1);
-            } else if (line.kind == IniLine::ENTRY) {
-                sections.back().keys.emplace(Folded(line.name), i);
             }
         }
+        for (IniSection &section : sections)
+            IndexKeys(section);
     }
 
     static IniLine ParseLine(std::string_view line, size_t start, size_t end, size_t next)
