@@ -80,7 +80,7 @@ struct AtomRecord {
     FMVALUE defaultResult;  /* value of an atom with no value of its own */
 };
 
-#if defined(_WIN32) && !defined(_WIN64)
+#if UINTPTR_MAX == 0xFFFFFFFFu /* the 32-bit builds: the product, and natively i686 */
 static_assert(offsetof(AtomRecord, data) == 4, "AtomRecord.data");
 static_assert(offsetof(AtomRecord, dataLength) == 8, "AtomRecord.dataLength");
 static_assert(offsetof(AtomRecord, stream) == 12, "AtomRecord.stream");
@@ -110,7 +110,7 @@ struct NotifyRecord {
     FMVALUE stream;
 };
 
-#if defined(_WIN32) && !defined(_WIN64)
+#if UINTPTR_MAX == 0xFFFFFFFFu /* the 32-bit builds: the product, and natively i686 */
 static_assert(offsetof(ClientWindows, mainWindow) == 32, "ClientWindows.mainWindow");
 static_assert(offsetof(ClientWindows, alternateWindow) == 36, "ClientWindows.alternateWindow");
 static_assert(offsetof(ClientModule, logHandle) == 4, "ClientModule.logHandle");

@@ -6,6 +6,7 @@
  * can show are in fileops_native_test.cpp.
  */
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -367,6 +368,77 @@ TEST_F(FileOpsTest, ReadAllSendsTheFileOrItsStart)
 /* A count is the client's to choose, up to 0xFFFFFFFF: one larger than the
  * file is refused before any block is taken for it, with the position at
  * the end as a read of the whole file leaves it. */
+/* Offsets and sizes at the bounds of a LONG, through the message form (the
+ * number itself, length 0), on a sparse file of `size` bytes opened for
+ * reading and writing. A position from 2 GB on is a negative LONG but not
+ * HFILE_ERROR: seeking to the end of such a file succeeds, as on Windows;
+ * at 4 GB - 1 the answer reads as HFILE_ERROR and the seek fails. Read all
+ * of a file of 2 GB or more fails without a block (none of 1 GB or more
+ * is given) and leaves resultCode 0. */
+TEST_F(FileOpsTest, SeeksAndReadAllAtTheBoundsOfALong)
+{
+    const struct {
+        uint64_t size;
+        uint16_t code;
+        uint32_t number;
+        uint16_t answer;
+        uint16_t resultCode;
+        uint32_t position; /* afterwards, as _llseek's 32 bits */
+    } cases[] = {
+        {10, FILEOP_SEEK, 0x7FFFFFFF, FMERR_OK, FMERR_OK, 0x7FFFFFFF},
+        {10, FILEOP_SEEK, 0x80000000, FMERR_FAILED, FMERR_FAILED, 0},
+        {10, FILEOP_SEEK, 0xFFFFFFFF, FMERR_FAILED, FMERR_FAILED, 0},
+        {0x7FFFFFFF, FILEOP_SEEK_END, 0, FMERR_OK, FMERR_OK, 0x7FFFFFFF},
+        {0x80000000, FILEOP_SEEK_END, 0, FMERR_OK, FMERR_OK, 0x80000000},
+        {0xFFFFFFFE, FILEOP_SEEK_END, 0, FMERR_OK, FMERR_OK, 0xFFFFFFFE},
+        {0xFFFFFFFF, FILEOP_SEEK_END, 0, FMERR_FAILED, FMERR_FAILED, 0xFFFFFFFF},
+        {0x80000000, FILEOP_READ_ALL, 0, FMERR_FAILED, FMERR_OK, 0},
+        {0xFFFFFFFE, FILEOP_READ_ALL, 0, FMERR_FAILED, FMERR_OK, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size) + ", operation " + std::to_string(c.code) + ", " +
+                     std::to_string(c.number));
+        folder.Put("BIG.BIN", "");
+        std::filesystem::resize_file(folder.HostOf("BIG.BIN"), c.size);
+        Use("BIG.BIN");
+        ASSERT_EQ(Op(FILEOP_OPEN, 2), FMERR_OK);
+        EXPECT_EQ(FileOperation(ctx, c.code, c.number, 0), c.answer);
+        EXPECT_EQ(ctx->resultCode, c.resultCode);
+        EXPECT_EQ((uint32_t)_llseek((HFILE)ctx->fileHandle, 0, FILE_CURRENT), c.position);
+        EXPECT_EQ(Received(), std::vector<Bytes>{});
+        ASSERT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+    }
+}
+
+/* createSize is a signed 32-bit size: up to 2 GB - 1 the file is made
+ * that long (sparse) with a 0 as its last byte; a negative size cannot be
+ * reached, answers 4 and leaves no file. */
+TEST_F(FileOpsTest, CreateSizesAtTheBoundsOfALong)
+{
+    const struct {
+        uint32_t createSize;
+        uint16_t answer;
+        bool made;
+    } cases[] = {
+        {1, FMERR_OK, true},
+        {0x7FFFFFFF, FMERR_OK, true},
+        {0x80000000, FMERR_DISK_FULL, false},
+        {0x80000001, FMERR_DISK_FULL, false},
+        {0xFFFFFFFF, FMERR_DISK_FULL, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.createSize);
+        Use("C.BIN");
+        Set(19, c.createSize);
+        EXPECT_EQ(Op(FILEOP_CREATE), c.answer);
+        ASSERT_EQ(folder.Exists("C.BIN"), c.made);
+        if (c.made) {
+            EXPECT_EQ(std::filesystem::file_size(folder.HostOf("C.BIN")), c.createSize);
+            std::filesystem::remove(folder.HostOf("C.BIN"));
+        }
+    }
+}
+
 TEST_F(FileOpsTest, ReadAllRefusesACountPastTheFileBeforeAllocating)
 {
     OpenWith("R.TXT", "abcde", 0);

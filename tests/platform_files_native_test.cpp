@@ -96,6 +96,30 @@ TEST_F(PlatformFiles, HandlesAreNeverZeroOrMinusOne)
         EXPECT_EQ(0, _lclose(file));
 }
 
+/* A position that needs more than 32 bits fails and the position stays,
+ * as Windows documents _llseek (SetFilePointer without its high word);
+ * Wine moves there and answers the low 32 bits. Up to 4 GB - 1 both agree
+ * (platform_files_test.cpp). The file grows sparse past 4 GB - 2. */
+TEST_F(PlatformFiles, ASeekPastFourGigabytesFailsAndThePositionStays)
+{
+    FileHandle file(_lcreat(Path("big.bin").c_str(), 0));
+    ASSERT_NE(HFILE_ERROR, file.file);
+    ASSERT_EQ(INT32_MAX, _llseek(file.file, INT32_MAX, FILE_BEGIN));
+    ASSERT_EQ(-2, _llseek(file.file, INT32_MAX, FILE_CURRENT));
+    ASSERT_EQ(1u, _lwrite(file.file, "x", 1)); /* the file is 4 GB - 1 long */
+    const struct {
+        LONG offset;
+        int origin;
+    } cases[] = {{2, FILE_CURRENT}, {1, FILE_END}, {INT32_MAX, FILE_END}};
+    for (const auto &c : cases) {
+        ASSERT_EQ(-2, _llseek(file.file, -1, FILE_END));
+        SetLastError(0);
+        EXPECT_EQ(-1, _llseek(file.file, c.offset, c.origin)) << c.offset << " from " << c.origin;
+        EXPECT_EQ((DWORD)ERROR_INVALID_PARAMETER, GetLastError());
+        EXPECT_EQ(-2, _llseek(file.file, 0, FILE_CURRENT));
+    }
+}
+
 TEST_F(PlatformFiles, RenameCanChangeTheCaseOfAName)
 {
     Put("name.txt", "data");

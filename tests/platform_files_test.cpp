@@ -422,6 +422,10 @@ TEST_F(PlatformFiles, SeekMovesFromEachOriginAndNeverBeforeTheStart)
         {0, -2, FILE_END, 8},      {3, 0, FILE_END, 10},      {5, 20, FILE_BEGIN, 20},
         {5, -1, FILE_BEGIN, -1},   {5, -6, FILE_CURRENT, -1}, {5, -11, FILE_END, -1},
         {5, INT32_MIN, FILE_END, -1},
+        /* The answer is the position's 32 bits: from 2 GB on a negative
+         * LONG that is not HFILE_ERROR. */
+        {0, INT32_MAX, FILE_BEGIN, INT32_MAX}, {INT32_MAX, 1, FILE_CURRENT, INT32_MIN},
+        {INT32_MAX, INT32_MAX, FILE_CURRENT, -2},
     };
     for (const SeekCase &c : cases) {
         ASSERT_EQ(c.start, _llseek(file.file, c.start, FILE_BEGIN));
@@ -434,6 +438,14 @@ TEST_F(PlatformFiles, SeekMovesFromEachOriginAndNeverBeforeTheStart)
             EXPECT_EQ((DWORD)ERROR_NEGATIVE_SEEK, GetLastError());
         }
     }
+    /* At 4 GB - 1 the answer reads as HFILE_ERROR, but the seek is made
+     * and no error is set. */
+    ASSERT_EQ(INT32_MAX, _llseek(file.file, INT32_MAX, FILE_BEGIN));
+    ASSERT_EQ(-2, _llseek(file.file, INT32_MAX, FILE_CURRENT));
+    SetLastError(ERROR_ACCESS_DENIED);
+    EXPECT_EQ(-1, _llseek(file.file, 1, FILE_CURRENT));
+    EXPECT_EQ((DWORD)ERROR_SUCCESS, GetLastError());
+    EXPECT_EQ(-2, _llseek(file.file, -1, FILE_CURRENT));
     SetLastError(0);
     EXPECT_EQ(-1, _llseek(file.file, 0, 7));
     EXPECT_EQ((DWORD)ERROR_INVALID_PARAMETER, GetLastError());

@@ -49,6 +49,10 @@ TEST(TerminalBox, AnswersByWordOrNumberAndAtTheEndOfInput)
         /* Not a button of this box: asked again. */
         {MB_YESNO, "maybe\nok\n0\nno\n", IDNO},
         {MB_YESNO, "maybe\n", IDCANCEL},
+        /* A number past 32 bits is none (a long is 32 bits in the i686
+         * build, where strtol stops at its largest value). */
+        {MB_OKCANCEL, "4294967297\nok\n", IDOK},
+        {MB_OKCANCEL, "2147483648\nok\n", IDOK},
     };
     for (const BoxCase &c : cases) {
         std::string shown;

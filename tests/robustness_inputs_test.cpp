@@ -49,6 +49,11 @@ std::vector<Shape> AtomShapes()
         {"one byte 7", false, "\x07", 0},
         {"five bytes", false, std::string("\x01\x02\x03\x04\x05", 5), 0},
         {"length with high bits", false, BigEndian(5), 0xFFFF0000u},
+        /* Lengths at the 32-bit bounds, of which only the low 16 bits count:
+         * an address plus the whole length wraps in a 32-bit process. */
+        {"length 0x7FFFFFFF", false, std::string(0xFFFF, 'x'), 0x7FFF0000u},
+        {"length 0x80000000", false, "", 0x80000000u}, /* no data: the low 16 bits are 0 */
+        {"length 0xFFFFFFFF", false, std::string(0xFFFF, 'x'), 0xFFFF0000u},
         {"backslashes", false, std::string(300, '\\'), 0},
         {"dots and drive", false, "C:..\\..\\..\\x.TXT", 0},
         {"wildcards", false, "*.*", 0},

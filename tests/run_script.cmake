@@ -13,11 +13,13 @@
 # lines are listed on the output of the test.
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR} ${WORKDIR}/drive_c)
-if(EMULATOR)
+# Under Wine fmclient.exe finds drive C in the prefix; natively (under
+# qemu-i386-static for the 32-bit build where needed) it is mapped.
+if(WINEPREFIX_DIR)
   set(ENV{FM_WINEPREFIX} ${WINEPREFIX_DIR})
   set(cmd ${EMULATOR} ${FMCLIENT} ${SCRIPT})
 else()
-  set(cmd ${FMCLIENT} --drive C=${WORKDIR}/drive_c ${SCRIPT})
+  set(cmd ${EMULATOR} ${FMCLIENT} --drive C=${WORKDIR}/drive_c ${SCRIPT})
 endif()
 execute_process(COMMAND ${cmd} WORKING_DIRECTORY ${WORKDIR}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)

@@ -11,7 +11,10 @@ namespace {
 
 TEST(StandInDeathTest, FreeingABlockThatIsNotLiveAborts)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    /* The child is forked, not executed anew: the 32-bit build's tests may
+     * run under qemu-i386-static, where the kernel cannot execute the
+     * program itself. Nothing else runs in the process meanwhile. */
+    GTEST_FLAG_SET(death_test_style, "fast");
     int local = 0;
     EXPECT_DEATH(Mem_Free("tst010", &local), "Mem_Free\\(\"tst010\"\\): .* is not a live block");
     EXPECT_DEATH(

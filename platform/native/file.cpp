@@ -717,6 +717,9 @@ UINT WINAPI _lwrite(HFILE file, LPCSTR buffer, UINT count)
     return wanted;
 }
 
+/* Files of 2 GB and more, in the 32-bit build too (see CMakeLists.txt). */
+static_assert(sizeof(off_t) == 8, "64-bit file offsets");
+
 LONG WINAPI _llseek(HFILE file, LONG offset, int origin)
 {
     int fd = DescriptorOf(file);
@@ -742,15 +745,20 @@ LONG WINAPI _llseek(HFILE file, LONG offset, int origin)
     if (base < 0)
         return NativeFail(NativeErrorFromErrno(errno), (LONG)HFILE_ERROR);
     int64_t position = (int64_t)base + offset;
-    /* Before the start is an error; past 2 GB the answer would not fit the
-     * LONG result and could read as HFILE_ERROR. The position stays. */
+    /* Before the start is an error. The answer is the position's 32 bits,
+     * as Windows gives it: from 2 GB on the LONG is negative, and at 4 GB
+     * - 1 it reads as HFILE_ERROR with no error set. A position that needs
+     * more than 32 bits fails and the position stays, as Windows documents
+     * it (Wine moves there and answers the low 32 bits). */
     if (position < 0)
         return NativeFail(ERROR_NEGATIVE_SEEK, (LONG)HFILE_ERROR);
-    if (position > INT32_MAX)
+    if (position > (int64_t)UINT32_MAX)
         return NativeFail(ERROR_INVALID_PARAMETER, (LONG)HFILE_ERROR);
     if (lseek(fd, (off_t)position, SEEK_SET) < 0)
         return NativeFail(NativeErrorFromErrno(errno), (LONG)HFILE_ERROR);
-    return (LONG)position;
+    if (position == (int64_t)UINT32_MAX)
+        SetLastError(ERROR_SUCCESS);
+    return (LONG)(uint32_t)position;
 }
 
 HFILE WINAPI _lclose(HFILE file)

@@ -10,6 +10,7 @@
 #include "platform/native/native.h"
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -52,9 +53,12 @@ int AnswerOf(std::string line, const std::array<BoxButton, 3> &buttons)
     for (const BoxButton &button : buttons)
         if (!button.word.empty() && line == button.word)
             return button.answer;
+    /* A number too large for a long (32 bits in the i686 build) comes back
+     * as LONG_MAX with ERANGE: no answer. */
     char *end = nullptr;
+    errno = 0;
     long number = std::strtol(line.c_str(), &end, 10);
-    return !line.empty() && *end == 0 && number > 0 && number <= INT32_MAX ? (int)number : 0;
+    return !line.empty() && *end == 0 && errno == 0 && number > 0 && number <= INT32_MAX ? (int)number : 0;
 }
 
 /* Whether a debugger traces this process. */
