@@ -3,6 +3,7 @@
  * 32-bit native build). Plays every input named on the command line once,
  * the inputs of a folder in the order of their names, as libFuzzer's
  * -runs=1 would: a finding aborts the program, as it does under libFuzzer.
+ * The scratch folder that the target maps drive C to is removed at the end.
  */
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "platform/platform.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
@@ -43,5 +46,8 @@ int main(int argc, char **argv)
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
     printf("replayed %zu inputs\n", inputs.size());
+    char scratch[4096];
+    if (PlatformHostPath("C:\\", scratch, sizeof scratch))
+        std::filesystem::remove_all(scratch);
     return inputs.empty() ? 1 : 0;
 }
