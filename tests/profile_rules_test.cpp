@@ -256,6 +256,32 @@ TEST_F(ProfileRules, WritesChangeOnlyTheirLine)
     }
 }
 
+/* A read-only profile file refuses every write, also one that would leave
+ * its text as it was (Windows opens the file to write before it looks). */
+TEST_F(ProfileRules, AReadOnlyFileRefusesEveryWrite)
+{
+    if (!ReadOnlyHolds())
+        GTEST_SKIP() << "read-only files are written through here";
+    const std::string before = "[S]\r\nk=1\r\n";
+    struct {
+        const char *section, *key, *value;
+    } cases[] = {
+        {"S", "k", "2"},            /* a new value */
+        {"S", "k", "1"},            /* the value it has */
+        {"S", "new", "1"},          /* a new key */
+        {"Missing", nullptr, nullptr}, /* remove a section that is not there */
+        {"S", "missing", nullptr},  /* remove a key that is not there */
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + (c.key ? c.key : "(null)"));
+        PutFile(before);
+        MakeReadOnly("TEST.INI");
+        EXPECT_FALSE(VantrelWritePrivateProfileString(c.section, c.key, c.value, ini.c_str()));
+        EXPECT_EQ(before, FileText());
+        fs::permissions(hostIni, fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
 /* Atom 44's call: a read-only profile file stays, as DeleteFileA leaves
  * one; a writable one goes. */
 TEST_F(ProfileRules, DeletingLeavesAReadOnlyFile)

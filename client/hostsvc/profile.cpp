@@ -467,13 +467,21 @@ bool WriteFully(int fd, std::string_view text)
     return true;
 }
 
+/* Whether a write may change the file: a read-only file refuses every
+ * write, also one that would leave its text as it is (as on Windows, whose
+ * write opens the file for writing first). */
+bool Writable(const struct stat &old)
+{
+    return old.st_nlink == 0 || (old.st_mode & S_IWUSR) != 0;
+}
+
 /* Replaces the file at hostPath by text, whole and at once (see the top).
  * `old` describes the file replaced (st_nlink 0 when there is none): its
  * mode carries over, and a read-only one is refused. */
 bool Replace(const std::string &hostPath, const std::string &text, const struct stat &old)
 {
     bool exists = old.st_nlink != 0;
-    if (exists && (old.st_mode & S_IWUSR) == 0)
+    if (!Writable(old))
         return false;
     std::string target = hostPath;
     char resolved[4096];
@@ -661,7 +669,7 @@ BOOL FMCDECL VantrelWritePrivateProfileString(const char *section, const char *k
         return !key && !value && file ? TRUE : FALSE; /* a flush request */
     std::string hostPath;
     struct stat old;
-    if (!HostPathOf(file, hostPath, old))
+    if (!HostPathOf(file, hostPath, old) || !Writable(old))
         return FALSE;
     IniPtr ini = Load(hostPath, old);
     const std::string &text = ini->text;
