@@ -14,7 +14,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-class DialogMessageTest : public DialogTest {
+class DialogMessagesTest : public DialogTest {
 protected:
     char buffer[260] = {};
     uint32_t status = 9;
@@ -63,7 +63,7 @@ void Queue(const Outcome &o, int dialog, const char *path)
     StandIn_QueueDialogAnswer(dialog, &a);
 }
 
-TEST_F(DialogMessageTest, OpenIntoABuffer)
+TEST_F(DialogMessagesTest, OpenIntoABuffer)
 {
     for (const Outcome &o : outcomes) {
         SCOPED_TRACE(o.action * 100000 + o.error);
@@ -88,7 +88,7 @@ TEST_F(DialogMessageTest, OpenIntoABuffer)
     }
 }
 
-TEST_F(DialogMessageTest, SaveOnAPath)
+TEST_F(DialogMessagesTest, SaveOnAPath)
 {
     for (const Outcome &o : outcomes) {
         SCOPED_TRACE(o.action * 100000 + o.error);
@@ -113,7 +113,7 @@ TEST_F(DialogMessageTest, SaveOnAPath)
     }
 }
 
-TEST_F(DialogMessageTest, SaveAndCreate)
+TEST_F(DialogMessagesTest, SaveAndCreate)
 {
     HostFolder folder;
     folder.Make();
@@ -156,7 +156,7 @@ TEST_F(DialogMessageTest, SaveAndCreate)
     folder.Remove();
 }
 
-TEST_F(DialogMessageTest, PrintWithoutAStream)
+TEST_F(DialogMessagesTest, PrintWithoutAStream)
 {
     const struct {
         std::initializer_list<FMVALUE> args;
@@ -187,7 +187,7 @@ TEST_F(DialogMessageTest, PrintWithoutAStream)
     StandIn_Pump();
 }
 
-TEST_F(DialogMessageTest, NoContextOrNoBufferMeansNoDialog)
+TEST_F(DialogMessagesTest, NoContextOrNoBufferMeansNoDialog)
 {
     StandIn_FailTag("fil001");
     FmCopyText(buffer, "C:\\DOCS\\A.TXT");
@@ -211,7 +211,7 @@ TEST_F(DialogMessageTest, NoContextOrNoBufferMeansNoDialog)
     EXPECT_EQ(contextsAtStart, StandIn_LiveBlocksByTag("fil001"));
 }
 
-TEST_F(DialogMessageTest, ALongPathIsCutToFitTheContext)
+TEST_F(DialogMessagesTest, ALongPathIsCutToFitTheContext)
 {
     std::string path = "C:\\" + std::string(300, 'd') + "\\" + std::string(300, 'n') + ".TXT";
     std::vector<char> big(path.begin(), path.end());

@@ -223,7 +223,7 @@ void Finish(Driver &d)
     CloseHandle(d.handle);
 }
 
-class RealDialogTest : public DialogTest {
+class DialogsRealTest : public DialogTest {
 protected:
     std::string folder;
 
@@ -248,7 +248,7 @@ protected:
     }
 };
 
-TEST_F(RealDialogTest, SaveAsTakesItsTypeFromThePickedFilter)
+TEST_F(DialogsRealTest, SaveAsTakesItsTypeFromThePickedFilter)
 {
     const uint16_t doc = Type("DOC", "Word Documents");
     const uint16_t txt = Type("TXT", "Text Files");
@@ -276,7 +276,7 @@ TEST_F(RealDialogTest, SaveAsTakesItsTypeFromThePickedFilter)
     EXPECT_EQ(0, Received(40, 1, 0));
 }
 
-TEST_F(RealDialogTest, AnOpenDialogCancelledLeavesTheContext)
+TEST_F(DialogsRealTest, AnOpenDialogCancelledLeavesTheContext)
 {
     FmCopyText(ctx->directory, folder.c_str());
     FmCopyText(ctx->fileName, "A.TXT");
@@ -292,7 +292,7 @@ TEST_F(RealDialogTest, AnOpenDialogCancelledLeavesTheContext)
     EXPECT_STREQ(folder.c_str(), ctx->directory);
 }
 
-TEST_F(RealDialogTest, WithoutAPrinterThePrintDialogWarnsAndFails)
+TEST_F(DialogsRealTest, WithoutAPrinterThePrintDialogWarnsAndFails)
 {
     Driver d;
     d.act = Act::PressOk; /* the dialog's own "install a printer" warning */
@@ -309,7 +309,7 @@ TEST_F(RealDialogTest, WithoutAPrinterThePrintDialogWarnsAndFails)
     EXPECT_EQ(0u, ctx->printerDC);
 }
 
-TEST_F(RealDialogTest, ThePrintBoxShowsItsStatusAndItsButtonEndsIt)
+TEST_F(DialogsRealTest, ThePrintBoxShowsItsStatusAndItsButtonEndsIt)
 {
     FmCopyText(ctx->statusText, "Printing page 3 of 9");
     EXPECT_EQ(FMERR_OK, DoPrintDialog(ctx, PRINT_BOX_OPEN, nullptr));

@@ -26,7 +26,7 @@ struct OfferCase {
     const char *dir;
 };
 
-class FileDialogTest : public DialogTest {
+class FileDlgTest : public DialogTest {
 protected:
     uint16_t doc = 0, txt = 0, xyz = 0;
 
@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(FileDialogTest, OffersIndexDefaultExtensionAndDirectory)
+TEST_F(FileDlgTest, OffersIndexDefaultExtensionAndDirectory)
 {
     const OfferCase cases[] = {
         /* TXT is the second listed type: index 3 with All Files first. */
@@ -76,7 +76,7 @@ TEST_F(FileDialogTest, OffersIndexDefaultExtensionAndDirectory)
     }
 }
 
-TEST_F(FileDialogTest, RecordFieldsFlagsAndNotices)
+TEST_F(FileDlgTest, RecordFieldsFlagsAndNotices)
 {
     AnswerCancel(STANDIN_SAVE);
     DoFileDialog(ctx, "Save it", 1);
@@ -110,7 +110,7 @@ struct SaveCase {
     uint16_t code;
 };
 
-TEST_F(FileDialogTest, SaveAsSelectsTheTypeOfTheNameOrOfThePickedFilter)
+TEST_F(FileDlgTest, SaveAsSelectsTheTypeOfTheNameOrOfThePickedFilter)
 {
     const uint16_t before = Type("OLD", "Before");
     const SaveCase cases[] = {
@@ -160,7 +160,7 @@ TEST_F(FileDialogTest, SaveAsSelectsTheTypeOfTheNameOrOfThePickedFilter)
     }
 }
 
-TEST_F(FileDialogTest, OpenSelectsByTheReturnedExtensionFromTheWholeRegistry)
+TEST_F(FileDlgTest, OpenSelectsByTheReturnedExtensionFromTheWholeRegistry)
 {
     const struct {
         const char *typed;
@@ -184,7 +184,7 @@ TEST_F(FileDialogTest, OpenSelectsByTheReturnedExtensionFromTheWholeRegistry)
     }
 }
 
-TEST_F(FileDialogTest, AnUnregisteredListEntryHasNoFilterAndNoIndex)
+TEST_F(FileDlgTest, AnUnregisteredListEntryHasNoFilterAndNoIndex)
 {
     const uint16_t gone = Type("GON", "Gone");
     const uint16_t last = Type("LST", "Last");
@@ -201,7 +201,7 @@ TEST_F(FileDialogTest, AnUnregisteredListEntryHasNoFilterAndNoIndex)
     EXPECT_NE(std::string::npos, dialogs[0].find("|Text Files|*.TXT|Last|*.LST|\" index 4")) << dialogs[0];
 }
 
-TEST_F(FileDialogTest, FailuresLeaveTheContextAndTheRecordAsTheyWere)
+TEST_F(FileDlgTest, FailuresLeaveTheContextAndTheRecordAsTheyWere)
 {
     const struct {
         int action;
@@ -236,7 +236,7 @@ TEST_F(FileDialogTest, FailuresLeaveTheContextAndTheRecordAsTheyWere)
     EXPECT_TRUE(Logs().empty());
 }
 
-TEST_F(FileDialogTest, TheModalWindowIsBroughtBackAndTheClientToldWhenItIsNotItsOwn)
+TEST_F(FileDlgTest, TheModalWindowIsBroughtBackAndTheClientToldWhenItIsNotItsOwn)
 {
     const ClientWindows *windows = static_cast<const ClientWindows *>(StandIn_ClientWindows());
     const HWND other = (HWND)(uintptr_t)0x4400;
@@ -270,7 +270,7 @@ TEST_F(FileDialogTest, TheModalWindowIsBroughtBackAndTheClientToldWhenItIsNotIts
     clientWindows = kept;
 }
 
-TEST_F(FileDialogTest, TheFilterIsGivenBackAndADialogRunsWithoutOneWhenItCannotBeHad)
+TEST_F(FileDlgTest, TheFilterIsGivenBackAndADialogRunsWithoutOneWhenItCannotBeHad)
 {
     StandIn_FailTag("fil005");
     Answer(STANDIN_OPEN, "C:\\D\\A.TXT");
@@ -284,7 +284,7 @@ TEST_F(FileDialogTest, TheFilterIsGivenBackAndADialogRunsWithoutOneWhenItCannotB
     EXPECT_EQ(0u, StandIn_LiveBlocksByTag("fil005"));
 }
 
-TEST_F(FileDialogTest, LongTitlesNamesAndRecordsAreCutOrRefusedNeverOverrun)
+TEST_F(FileDlgTest, LongTitlesNamesAndRecordsAreCutOrRefusedNeverOverrun)
 {
     /* A record far longer than a path: the dialog starts in its first 259
      * characters. */
@@ -314,7 +314,7 @@ TEST_F(FileDialogTest, LongTitlesNamesAndRecordsAreCutOrRefusedNeverOverrun)
     EXPECT_EQ("", seenFile.file);
 }
 
-TEST_F(FileDialogTest, AtomsAndMessagesPassTheTitleAndLeaveTheCode)
+TEST_F(FileDlgTest, AtomsAndMessagesPassTheTitleAndLeaveTheCode)
 {
     const struct {
         bool message;

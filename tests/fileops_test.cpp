@@ -3,7 +3,8 @@
  * 29, 37, 39 and 42 and messages 21 to 29 and 39, and the formatted text
  * writer, on real files in a fresh folder. The same cases run natively and
  * on the Windows build under Wine; the cases that only the native layer
- * can show are in fileops_native_test.cpp.
+ * can show are in fileops_native_test.cpp, and the system's faults in the
+ * table of iofail_native_test.cpp.
  */
 #include <cstring>
 #include <filesystem>

@@ -45,7 +45,7 @@ IdList RegisterNumberedTypes(int n)
 
 } // namespace
 
-class FilterTest : public FileTypesTest {
+class FileTypesFilterTest : public FileTypesTest {
 protected:
     StreamContext *ctx = nullptr;
 
@@ -79,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(FilterTest, EmptyListGivesTheAllFilesPairOrASingleZero)
+TEST_F(FileTypesFilterTest, EmptyListGivesTheAllFilesPairOrASingleZero)
 {
     std::string with = Filter(1);
     EXPECT_EQ(21u, with.size());
@@ -87,7 +87,7 @@ TEST_F(FilterTest, EmptyListGivesTheAllFilesPairOrASingleZero)
     EXPECT_EQ("\0"s, Filter(0));
 }
 
-TEST_F(FilterTest, PairsFollowTheListOrder)
+TEST_F(FileTypesFilterTest, PairsFollowTheListOrder)
 {
     Type("TXT", "Text Files");
     List({1});
@@ -102,7 +102,7 @@ TEST_F(FilterTest, PairsFollowTheListOrder)
               Filter(1));
 }
 
-TEST_F(FilterTest, GroupPatternsJoinTheirMembersInListOrder)
+TEST_F(FileTypesFilterTest, GroupPatternsJoinTheirMembersInListOrder)
 {
     uint16_t txt = Type("TXT", "Text"), doc = Type("doc", "Doc");
     uint16_t inner = Group("Inner", {txt});
@@ -133,7 +133,7 @@ TEST_F(FilterTest, GroupPatternsJoinTheirMembersInListOrder)
     EXPECT_EQ("Docs\0*.DOC;*.TXT\0Nothing\0\0Text\0*.TXT\0\0"s, Filter(0));
 }
 
-TEST_F(FilterTest, PatternsStayWithinTheirBuffer)
+TEST_F(FileTypesFilterTest, PatternsStayWithinTheirBuffer)
 {
     IdList three;
     for (int i = 0; i < 44; i++) {
@@ -199,7 +199,7 @@ TEST_F(FilterTest, PatternsStayWithinTheirBuffer)
     EXPECT_EQ(longest, FindTypeById(x)->extension);
 }
 
-TEST_F(FilterTest, AddingAndDeletingKeepTheListAndCountRight)
+TEST_F(FileTypesFilterTest, AddingAndDeletingKeepTheListAndCountRight)
 {
     List({4, 5, 6, 7});
     Clear();
@@ -223,7 +223,7 @@ TEST_F(FilterTest, AddingAndDeletingKeepTheListAndCountRight)
     EXPECT_EQ(IdList{8}, Ids(ctx->typeList));
 }
 
-TEST_F(FilterTest, TypeMaskSelectsByFlagDifferences)
+TEST_F(FileTypesFilterTest, TypeMaskSelectsByFlagDifferences)
 {
     Type("ZERO", "", 0);               /* 1 */
     Type("F4", "", 4);                 /* 2 */
@@ -264,7 +264,7 @@ TEST_F(FilterTest, TypeMaskSelectsByFlagDifferences)
 
 /* Once ids no longer fall from the newest record to the oldest, the mask
  * still takes records in registry order, and an id held twice once. */
-TEST_F(FilterTest, TypeMaskFollowsTheRegistryWhenIdsRepeat)
+TEST_F(FileTypesFilterTest, TypeMaskFollowsTheRegistryWhenIdsRepeat)
 {
     Type("A");                 /* 1 */
     Type("B");                 /* 2 */
@@ -282,7 +282,7 @@ TEST_F(FilterTest, TypeMaskFollowsTheRegistryWhenIdsRepeat)
     EXPECT_EQ(IdList{}, Ids(ctx->typeList));
 }
 
-TEST_F(FilterTest, SelectingByExtensionMakesARegisteredPlainTypeCurrent)
+TEST_F(FileTypesFilterTest, SelectingByExtensionMakesARegisteredPlainTypeCurrent)
 {
     uint16_t txt = Type("TXT", "Text Files", 0x100);
     uint16_t grp = Type("GRP");
@@ -327,7 +327,7 @@ TEST_F(FilterTest, SelectingByExtensionMakesARegisteredPlainTypeCurrent)
 
 /* An id that names nothing is skipped both in the filter and in the count,
  * so an index always points at its own record's pair. */
-TEST_F(FilterTest, FilterIndexesMatchThePairs)
+TEST_F(FileTypesFilterTest, FilterIndexesMatchThePairs)
 {
     uint16_t txt = Type("TXT", "Text"), doc = Type("DOC", "Doc"), bmp = Type("BMP", "Bitmap");
     uint16_t group = Group("Pictures", {bmp});
@@ -362,7 +362,7 @@ TEST_F(FilterTest, FilterIndexesMatchThePairs)
     EXPECT_EQ(nullptr, ExtensionOfFilterIndex(ctx, 0, 0));
 }
 
-TEST_F(FilterTest, LongFiltersGrowTheirBlock)
+TEST_F(FileTypesFilterTest, LongFiltersGrowTheirBlock)
 {
     IdList ids = RegisterNumberedTypes(300);
     std::string expected = allFiles;
@@ -377,7 +377,7 @@ TEST_F(FilterTest, LongFiltersGrowTheirBlock)
     EXPECT_TRUE(Logs().empty());
 }
 
-TEST_F(FilterTest, OutOfMemoryIsLoggedAndLeavesNothingBehind)
+TEST_F(FileTypesFilterTest, OutOfMemoryIsLoggedAndLeavesNothingBehind)
 {
     IdList ids = RegisterNumberedTypes(30); /* a filter of more than 512 bytes */
     Clear();
@@ -418,7 +418,7 @@ TEST_F(FilterTest, OutOfMemoryIsLoggedAndLeavesNothingBehind)
     }
 }
 
-TEST_F(FilterTest, AtomsEditTheList)
+TEST_F(FileTypesFilterTest, AtomsEditTheList)
 {
     RegisterNumberedTypes(4);
     AtomNumber(1, 7, 2);
@@ -444,7 +444,7 @@ TEST_F(FilterTest, AtomsEditTheList)
 /* Unregistering a type leaves its id in the lists and groups that hold it:
  * every filter built meanwhile reports it, until a registration takes the
  * record (and so the id) over again. */
-TEST_F(FilterTest, UnregisteredIdIsReportedUntilRegisteredAgain)
+TEST_F(FileTypesFilterTest, UnregisteredIdIsReportedUntilRegisteredAgain)
 {
     uint16_t txt = Type("TXT", "Text"), log = Type("LOG", "Log");
     uint16_t group = Group("Readable", {txt, log});

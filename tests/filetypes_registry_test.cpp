@@ -12,7 +12,9 @@
 using Strings = std::vector<std::string>;
 using IdList = std::vector<uint16_t>;
 
-TEST_F(FileTypesTest, FreshModuleHandsOutOneTwoThreeAndReusesNewestFirst)
+class FileTypesRegistryTest : public FileTypesTest {};
+
+TEST_F(FileTypesRegistryTest, FreshModuleHandsOutOneTwoThreeAndReusesNewestFirst)
 {
     EXPECT_EQ(1, Type("A"));
     EXPECT_EQ(2, Type("B"));
@@ -32,7 +34,7 @@ TEST_F(FileTypesTest, FreshModuleHandsOutOneTwoThreeAndReusesNewestFirst)
     EXPECT_TRUE(Logs().empty());
 }
 
-TEST_F(FileTypesTest, DuplicateExtensionIsRefusedWithoutRegardToCase)
+TEST_F(FileTypesRegistryTest, DuplicateExtensionIsRefusedWithoutRegardToCase)
 {
     uint16_t txt = Type("TXT", "Text");
     EXPECT_EQ(0, Type("txt", "other"));
@@ -47,7 +49,7 @@ TEST_F(FileTypesTest, DuplicateExtensionIsRefusedWithoutRegardToCase)
     EXPECT_EQ(txt, Type("txt"));
 }
 
-TEST_F(FileTypesTest, GroupsAreNeverComparedByExtension)
+TEST_F(FileTypesRegistryTest, GroupsAreNeverComparedByExtension)
 {
     uint16_t a = Group("Documents");
     uint16_t b = Group("Documents");
@@ -68,7 +70,7 @@ TEST_F(FileTypesTest, GroupsAreNeverComparedByExtension)
     EXPECT_TRUE(Logs().empty());
 }
 
-TEST_F(FileTypesTest, LookupsByIdFindGroupsAndTypesButNeverIdZero)
+TEST_F(FileTypesRegistryTest, LookupsByIdFindGroupsAndTypesButNeverIdZero)
 {
     uint16_t type = Type("TXT");
     uint16_t group = Group("G");
@@ -79,7 +81,7 @@ TEST_F(FileTypesTest, LookupsByIdFindGroupsAndTypesButNeverIdZero)
     EXPECT_EQ(nullptr, FindTypeByExtension(""));
 }
 
-TEST_F(FileTypesTest, UnregisteringTwiceIsRefused)
+TEST_F(FileTypesRegistryTest, UnregisteringTwiceIsRefused)
 {
     uint16_t id = Type("TXT");
     EXPECT_EQ(1, UnregisterFileType(id));
@@ -88,7 +90,7 @@ TEST_F(FileTypesTest, UnregisteringTwiceIsRefused)
     EXPECT_EQ((Strings{"UnregisterFileType:No such type: 1", "UnregisterFileType:No such type: 0"}), Logs());
 }
 
-TEST_F(FileTypesTest, FlagsWithTheUnregisteredBitMakeARecordReadyForReuse)
+TEST_F(FileTypesRegistryTest, FlagsWithTheUnregisteredBitMakeARecordReadyForReuse)
 {
     uint16_t hidden = Type("TXT", "hidden", FT_UNREGISTERED | FT_CLIENT_BIT);
     EXPECT_EQ(1, hidden);
@@ -99,7 +101,7 @@ TEST_F(FileTypesTest, FlagsWithTheUnregisteredBitMakeARecordReadyForReuse)
     EXPECT_EQ(1, lastTypeId);
 }
 
-TEST_F(FileTypesTest, MembersAreListedNewestFirst)
+TEST_F(FileTypesRegistryTest, MembersAreListedNewestFirst)
 {
     uint16_t a = Type("A"), b = Type("B"), c = Type("C");
     uint16_t group = Group("G", {a, b, c});
@@ -108,7 +110,7 @@ TEST_F(FileTypesTest, MembersAreListedNewestFirst)
     EXPECT_EQ(nullptr, FindGroupMember(FindTypeById(group), 77));
 }
 
-TEST_F(FileTypesTest, AnyIdIsAcceptedAsAMember)
+TEST_F(FileTypesRegistryTest, AnyIdIsAcceptedAsAMember)
 {
     uint16_t group = Group("G");
     EXPECT_EQ(1, AddTypeToGroup(group, group));
@@ -117,7 +119,7 @@ TEST_F(FileTypesTest, AnyIdIsAcceptedAsAMember)
     EXPECT_EQ((IdList{0, 500, group}), Ids(FindTypeById(group)->members));
 }
 
-TEST_F(FileTypesTest, GroupEditsRefusedWithTheirLogLines)
+TEST_F(FileTypesRegistryTest, GroupEditsRefusedWithTheirLogLines)
 {
     uint16_t type = Type("TXT");
     uint16_t group = Group("G", {type});
@@ -146,7 +148,7 @@ TEST_F(FileTypesTest, GroupEditsRefusedWithTheirLogLines)
     EXPECT_EQ(IdList{type}, Ids(FindTypeById(group)->members));
 }
 
-TEST_F(FileTypesTest, DeletingMembersKeepsTheLinksWhole)
+TEST_F(FileTypesRegistryTest, DeletingMembersKeepsTheLinksWhole)
 {
     struct Case {
         uint16_t removed;
@@ -171,7 +173,7 @@ TEST_F(FileTypesTest, DeletingMembersKeepsTheLinksWhole)
     EXPECT_EQ(1, AddTypeToGroup(group, 7));
 }
 
-TEST_F(FileTypesTest, UnregisteredGroupLosesItsMembersAndStartsEmptyWhenTakenOver)
+TEST_F(FileTypesRegistryTest, UnregisteredGroupLosesItsMembersAndStartsEmptyWhenTakenOver)
 {
     uint16_t a = Type("A"), b = Type("B");
     uint32_t before = StandIn_LiveBlocks();
@@ -188,7 +190,7 @@ TEST_F(FileTypesTest, UnregisteredGroupLosesItsMembersAndStartsEmptyWhenTakenOve
     EXPECT_EQ((uint32_t)FT_GROUP, record->flags);
 }
 
-TEST_F(FileTypesTest, TakeoverBecomesWhatTheNewFlagsSay)
+TEST_F(FileTypesRegistryTest, TakeoverBecomesWhatTheNewFlagsSay)
 {
     uint16_t group = Group("G", {5});
     UnregisterFileType(group);
@@ -199,7 +201,7 @@ TEST_F(FileTypesTest, TakeoverBecomesWhatTheNewFlagsSay)
     EXPECT_EQ(record, FindTypeByExtension("HTM"));
 }
 
-TEST_F(FileTypesTest, TextsAreCutToTheirFields)
+TEST_F(FileTypesRegistryTest, TextsAreCutToTheirFields)
 {
     std::string longDescription(100, 'd');
     std::string longExtension(300, 'e');
@@ -218,7 +220,7 @@ TEST_F(FileTypesTest, TextsAreCutToTheirFields)
 
 /* After the counter wraps, ids repeat: a lookup finds the newest registered
  * record with the id, and the older one again once the newer is gone. */
-TEST_F(FileTypesTest, IdsRepeatAfterTheCounterWraps)
+TEST_F(FileTypesRegistryTest, IdsRepeatAfterTheCounterWraps)
 {
     uint16_t old = Type("OLD");
     EXPECT_EQ(1, old);
@@ -243,7 +245,7 @@ TEST_F(FileTypesTest, IdsRepeatAfterTheCounterWraps)
     EXPECT_STREQ("O2", FindTypeById(1)->extension);
 }
 
-TEST_F(FileTypesTest, UnregisterContextTypesStopsAtTheFirstRefusal)
+TEST_F(FileTypesRegistryTest, UnregisterContextTypesStopsAtTheFirstRefusal)
 {
     StreamContext *ctx = Open(5);
     uint16_t a = Type("A"), b = Type("B"), c = Type("C");
@@ -264,7 +266,7 @@ TEST_F(FileTypesTest, UnregisterContextTypesStopsAtTheFirstRefusal)
     EXPECT_EQ(nullptr, FindTypeById(c));
 }
 
-TEST_F(FileTypesTest, FreeTypeRegistryReleasesEverythingButKeepsTheCounter)
+TEST_F(FileTypesRegistryTest, FreeTypeRegistryReleasesEverythingButKeepsTheCounter)
 {
     uint32_t before = StandIn_LiveBlocks();
     uint16_t a = Type("A");
@@ -279,7 +281,7 @@ TEST_F(FileTypesTest, FreeTypeRegistryReleasesEverythingButKeepsTheCounter)
     EXPECT_EQ(4, Type("A"));
 }
 
-TEST_F(FileTypesTest, OutOfMemoryLeavesTheRegistryAsItWas)
+TEST_F(FileTypesRegistryTest, OutOfMemoryLeavesTheRegistryAsItWas)
 {
     uint16_t group = Group("G", {1});
     FileTypeEntry *head = typeRegistry;
@@ -303,7 +305,7 @@ TEST_F(FileTypesTest, OutOfMemoryLeavesTheRegistryAsItWas)
 }
 
 /* The atoms read their operands from the data or from the context. */
-TEST_F(FileTypesTest, AtomsRegisterAndGroupFromTheContext)
+TEST_F(FileTypesRegistryTest, AtomsRegisterAndGroupFromTheContext)
 {
     StreamContext *ctx = Open(3);
     ctx->typeFlags = 0x20;

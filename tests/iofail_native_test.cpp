@@ -7,8 +7,10 @@
  * One table: each row plays a sequence of operations on a fresh context,
  * turns one fault of the native layer on just before one step, and then
  * holds every step to its answer and result code, the folder's files to
- * their contents, the client to the read-all messages it received, and the
- * heap to no block left once the context is closed. What a failing step had
+ * their contents (at the end, and where a step says so between two
+ * others), the stream's file to being open or closed where a step asks,
+ * the client to the read-all messages it received, and the heap to no
+ * block left once the context is closed. What a failing step had
  * already written stays; what the writer held for a file never reaches
  * another one.
  *
@@ -40,6 +42,9 @@ enum : uint16_t {
     STEP_SIZE,       /* createSize */
     STEP_UNLINK,     /* the file removed on the host, under the stream */
     STEP_ITEM,       /* a context item (number) set to a value (text, decimal) */
+    STEP_PUT,        /* a file (text) made on the host with contents */
+    STEP_HOLDS,      /* a file (text) holds contents, there and then */
+    STEP_HANDLE,     /* the stream's file open (number 1) or closed (0) */
 };
 
 constexpr PlatformFault NO_FAULT = PLATFORM_FAULT_KINDS;
@@ -51,6 +56,7 @@ struct Step {
     bool counted = false; /* read all with a count */
     uint16_t answer = FMERR_OK;
     uint16_t result = FMERR_OK;
+    Bytes contents; /* of a file made or held to */
 
     Step Gives(uint16_t a, uint16_t r) const
     {
@@ -65,6 +71,13 @@ Step UseFile(const char *name) { return {STEP_USE, 0, name}; }
 Step Size(uint32_t size) { return {STEP_SIZE, size, ""}; }
 Step Unlink(const char *name) { return {STEP_UNLINK, 0, name}; }
 Step Item(uint32_t item, uint32_t value) { return {STEP_ITEM, item, std::to_string(value)}; }
+Step Put(const char *name, const Bytes &contents) { return {STEP_PUT, 0, name, false, FMERR_OK, FMERR_OK, contents}; }
+Step Holds(const char *name, const Bytes &contents)
+{
+    return {STEP_HOLDS, 0, name, false, FMERR_OK, FMERR_OK, contents};
+}
+Step HandleOpen() { return {STEP_HANDLE, 1}; }
+Step HandleClosed() { return {STEP_HANDLE, 0}; }
 Step Create() { return {FILEOP_CREATE}; }
 Step OpenMode(uint32_t mode) { return {FILEOP_OPEN, mode}; }
 Step Delete() { return {FILEOP_DELETE}; }
@@ -142,6 +155,9 @@ const std::vector<Row> &Table()
         {"create: the byte at the size comes up short",
          {UseFile("A.TXT"), Size(100), Create().Gives(FMERR_DISK_FULL, FMERR_DISK_FULL)},
          PLATFORM_FAULT_SHORT_WRITE, 1, 2, {{"A.TXT", NONE}}, {}},
+        {"create of a new file: the byte at the size comes up short",
+         {UseFile("N.TXT"), Item(19, 4096), Create().Gives(FMERR_DISK_FULL, FMERR_DISK_FULL)},
+         PLATFORM_FAULT_SHORT_WRITE, 1, 2, {{"N.TXT", NONE}}, {}},
         {"create: its close fails, the file is made",
          {UseFile("N.TXT"), Size(100), Create()},
          PLATFORM_FAULT_CLOSE, 1, 2, {{"N.TXT", Bytes(100, '\0')}}, {}},
@@ -162,8 +178,12 @@ const std::vector<Row> &Table()
         {"binary append to the full device",
          {UseFile("FULL"), OpenMode(1), AppendBytes("abcd").Gives(FMERR_OK, FMERR_DISK_FULL), Close()},
          NO_FAULT, 0, 0, {}, {}},
+        /* Half of the block of 10 lines reaches the file at once; the close
+         * writes the rest of it, then the 11th line, whose CR was the
+         * character in hand; the 12th line is lost. */
         {"text append: a block write comes up short",
-         {UseFile("N.TXT"), Create(), OpenMode(4), AppendBytes(Lines12).Gives(FMERR_OK, FMERR_DISK_FULL), Close()},
+         {UseFile("N.TXT"), Create(), OpenMode(4), AppendBytes(Lines12).Gives(FMERR_OK, FMERR_DISK_FULL),
+          Holds("N.TXT", Lines(5, 100)), Close()},
          PLATFORM_FAULT_SHORT_WRITE, 1, 3, {{"N.TXT", Lines(11, 100)}}, {}},
         /* Lines of two words at width 10: the 103rd line, ended when word
          * 206 does not fit, takes the block of 102 lines past 1020 bytes.
@@ -190,11 +210,11 @@ const std::vector<Row> &Table()
         /* ---- close --------------------------------------------------- */
         {"close: the flush comes up short; the rest never reaches the next file",
          {UseFile("U.TXT"), Create(), OpenMode(4), AppendBytes("lost\r"), Close().Gives(FMERR_DISK_FULL, FMERR_DISK_FULL),
-          UseFile("V.TXT"), Create(), OpenMode(4), AppendBytes("next\r"), Close()},
+          HandleClosed(), UseFile("V.TXT"), Create(), OpenMode(4), AppendBytes("next\r"), Close()},
          PLATFORM_FAULT_SHORT_WRITE, 1, 4, {{"U.TXT", "los"}, {"V.TXT", "next\r\r"}}, {}},
         {"close on the full device; the pending block never reaches the next file",
          {UseFile("FULL"), OpenMode(4), AppendBytes("lost\r"), Close().Gives(FMERR_DISK_FULL, FMERR_DISK_FULL),
-          UseFile("V.TXT"), Create(), OpenMode(4), AppendBytes("next\r"), Close()},
+          HandleClosed(), UseFile("V.TXT"), Create(), OpenMode(4), AppendBytes("next\r"), Close()},
          NO_FAULT, 0, 0, {{"V.TXT", "next\r\r"}}, {}},
         {"binary close fails: still open, closed by the next close",
          {UseFile("A.TXT"), OpenMode(2), AppendBytes("ab"), Close().Gives(FMERR_FAILED, FMERR_FAILED), AppendBytes("c"), Close(),
@@ -203,6 +223,9 @@ const std::vector<Row> &Table()
         {"text close fails after its flush: the next close flushes again",
          {UseFile("N.TXT"), Create(), OpenMode(4), AppendBytes("a\r"), Close().Gives(FMERR_FAILED, FMERR_FAILED), Close()},
          PLATFORM_FAULT_CLOSE, 1, 4, {{"N.TXT", "a\r\r\r"}}, {}},
+        {"close of a file opened for reading fails: still open, closed by the next close",
+         {UseFile("A.TXT"), OpenMode(0), Close().Gives(FMERR_FAILED, FMERR_FAILED), HandleOpen(), Close(), HandleClosed()},
+         PLATFORM_FAULT_CLOSE, 1, 2, {{"A.TXT", "old"}}, {}},
 
         /* ---- seek ---------------------------------------------------- */
         {"seek fails: the position stays",
@@ -211,6 +234,9 @@ const std::vector<Row> &Table()
         {"seek to the end fails: the next append writes where the file was",
          {UseFile("A.TXT"), OpenMode(2), SeekEnd().Gives(FMERR_FAILED, FMERR_FAILED), AppendBytes("X"), Close()},
          PLATFORM_FAULT_SEEK, 1, 2, {{"A.TXT", "Xld"}}, {}},
+        {"seek in a file opened for reading fails",
+         {UseFile("A.TXT"), OpenMode(0), Seek(1).Gives(FMERR_FAILED, FMERR_FAILED), Close()},
+         PLATFORM_FAULT_SEEK, 1, 2, {{"A.TXT", "old"}}, {}},
 
         /* ---- read all ------------------------------------------------ */
         {"read all: the seek to the end fails",
@@ -237,6 +263,9 @@ const std::vector<Row> &Table()
         {"rename where the file system refuses to keep the target",
          {UseFile("A.TXT"), Rename("B.TXT")},
          PLATFORM_FAULT_NOREPLACE, 1, 1, {{"A.TXT", NONE}, {"B.TXT", "old"}}, {}},
+        {"rename onto a file where the file system refuses to keep the target: it is never replaced",
+         {Put("B.TXT", "second"), UseFile("A.TXT"), Rename("B.TXT").Gives(FMERR_FAILED, FMERR_FAILED)},
+         PLATFORM_FAULT_NOREPLACE, 1, 2, {{"A.TXT", "old"}, {"B.TXT", "second"}}, {}},
         {"copy onto the full device",
          {UseFile("A.TXT"), Copy("FULL").Gives(FMERR_FAILED, FMERR_OK)},
          NO_FAULT, 0, 0, {{"A.TXT", "old"}}, {}},
@@ -294,6 +323,15 @@ protected:
         case STEP_ITEM:
             SetContextItem(ctx, s.number, std::stoul(s.text), 0);
             return "";
+        case STEP_PUT:
+            folder.Put(s.text, s.contents);
+            return "";
+        case STEP_HOLDS:
+            return FileDifferences({{s.text.c_str(), s.contents}});
+        case STEP_HANDLE:
+            if ((ctx->fileHandle != 0) == (s.number != 0))
+                return "";
+            return s.number != 0 ? "the file is closed, not open\n" : "the file is open, not closed\n";
         case FILEOP_APPEND:
             answer = FileOperation(ctx, s.op, FmAddr(s.text.data()), s.text.size());
             break;

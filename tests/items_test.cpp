@@ -339,7 +339,7 @@ TEST_F(ItemsTest, ProfilePathIsFullOrBelowTheClientsDirectory)
 
 /* The text writer's rendering of items 0 to 41: 0 low 16 bits, 1 32 bits,
  * 2 text. */
-TEST(ItemKinds, TableMatchesTheItems)
+TEST(ItemsKinds, TableMatchesTheItems)
 {
     const char expected[] = "0"         /* 0 */
                             "00221"     /* 1-5 */

@@ -22,7 +22,7 @@ std::string LastPart(const std::string &path)
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-class ShortItems : public FolderTest {
+class ItemsShortForms : public FolderTest {
 protected:
     std::string Item(uint16_t item)
     {
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(ShortItems, ShortFormsDifferFromTheLongFormsOfALongPath)
+TEST_F(ItemsShortForms, ShortFormsDifferFromTheLongFormsOfALongPath)
 {
     const std::string folder = Path("Letters of the year");
     const std::string name = "A letter to the editor.text";

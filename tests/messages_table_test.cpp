@@ -56,7 +56,7 @@ std::ostream &operator<<(std::ostream &out, const Outcome &o)
 
 } // namespace
 
-class MessageTable : public FolderTest {
+class MessagesTable : public FolderTest {
 public:
     /* The rows' functions reach these through a reference. */
     using FolderTest::Path;
@@ -163,7 +163,7 @@ public:
     }
 
     /* Plays one message in the prepared world, after the row's setup. */
-    Outcome Play(const std::function<void(MessageTable &)> &setup, uint16_t message, const Args &args,
+    Outcome Play(const std::function<void(MessagesTable &)> &setup, uint16_t message, const Args &args,
                  bool resultIsText)
     {
         Prepare();
@@ -203,23 +203,23 @@ Strings LogsOf(const Outcome &o)
 struct Row {
     const char *what;
     uint16_t message;
-    std::function<Args(MessageTable &)> args;
+    std::function<Args(MessagesTable &)> args;
     std::string result;    /* as Outcome::result */
     Strings logs;          /* the log lines of the play with all arguments */
-    std::function<void(MessageTable &)> setup;
+    std::function<void(MessagesTable &)> setup;
     /* A message that tests the count: what the world holds without the last
      * argument, "" when it must equal the play with that argument 0. */
     std::string fewWorld = "";
     bool resultIsText = false;
 };
 
-TEST_F(MessageTable, EveryMessageWithTooFewExactAndExtraArguments)
+TEST_F(MessagesTable, EveryMessageWithTooFewExactAndExtraArguments)
 {
     const uint32_t S = STREAM;
-    auto mode = [](FMVALUE m) { return [m](MessageTable &) { SetDeferredClose(m); }; };
-    auto code = [](uint16_t c) { return [c](MessageTable &t) { t.ctx->resultCode = c; }; };
+    auto mode = [](FMVALUE m) { return [m](MessagesTable &) { SetDeferredClose(m); }; };
+    auto code = [](uint16_t c) { return [c](MessagesTable &t) { t.ctx->resultCode = c; }; };
     auto answer = [](int dialog, const char *name) {
-        return [dialog, name](MessageTable &t) {
+        return [dialog, name](MessagesTable &t) {
             StandInDialogAnswer a{};
             a.copies = 2;
             if (name)
@@ -227,11 +227,11 @@ TEST_F(MessageTable, EveryMessageWithTooFewExactAndExtraArguments)
             StandIn_QueueDialogAnswer(dialog, &a);
         };
     };
-    auto openFile = [](MessageTable &t) {
+    auto openFile = [](MessagesTable &t) {
         FileOperation(t.ctx, FILEOP_CREATE, 0, 0);
         FileOperation(t.ctx, FILEOP_OPEN, 4, 0);
     };
-    auto listBoth = [](MessageTable &t) {
+    auto listBoth = [](MessagesTable &t) {
         AddTypeToContext(t.ctx, 1);
         AddTypeToContext(t.ctx, 2);
     };
@@ -249,79 +249,79 @@ TEST_F(MessageTable, EveryMessageWithTooFewExactAndExtraArguments)
 
     const std::vector<Row> rows = {
         /* Stream management. */
-        {"forward", 0, [&](MessageTable &) { return Args{S, 9}; }, "9", {}},
-        {"forward a stream without context", 0, [&](MessageTable &) { return Args{77, 9}; }, "0",
+        {"forward", 0, [&](MessagesTable &) { return Args{S, 9}; }, "9", {}},
+        {"forward a stream without context", 0, [&](MessagesTable &) { return Args{77, 9}; }, "0",
          {"Failing GetContext -- No context for stream 77", "Invalid SID for message: 0"}},
-        {"box", 40, [](MessageTable &) { return Args{}; }, "0", {}},
-        {"defer on", 41, [](MessageTable &) { return Args{1}; }, "0", {}},
-        {"end deferral", 42, [](MessageTable &) { return Args{}; }, "0", {},
-         [](MessageTable &) { SetDeferredClose(1), CloseOrRecord(OTHER); }},
+        {"box", 40, [](MessagesTable &) { return Args{}; }, "0", {}},
+        {"defer on", 41, [](MessagesTable &) { return Args{1}; }, "0", {}},
+        {"end deferral", 42, [](MessagesTable &) { return Args{}; }, "0", {},
+         [](MessagesTable &) { SetDeferredClose(1), CloseOrRecord(OTHER); }},
         /* Messages on a stream. */
-        {"close", 1, [&](MessageTable &) { return Args{S, 7, 0}; }, "0", {}},
-        {"close deferred: its own stream", 1, [&](MessageTable &) { return Args{S, 7, 0}; }, "0", {}, mode(1)},
-        {"close deferred: the operand's stream", 1, [&](MessageTable &t) { return Args{S, t.A(&t.seven), 1}; },
+        {"close", 1, [&](MessagesTable &) { return Args{S, 7, 0}; }, "0", {}},
+        {"close deferred: its own stream", 1, [&](MessagesTable &) { return Args{S, 7, 0}; }, "0", {}, mode(1)},
+        {"close deferred: the operand's stream", 1, [&](MessagesTable &t) { return Args{S, t.A(&t.seven), 1}; },
          "0", {}, mode(1)},
-        {"nothing", 2, [&](MessageTable &) { return Args{S}; }, "0", {}},
-        {"set item", 3, [&](MessageTable &) { return Args{S, 12, 80, 0}; }, "0", {}},
-        {"set item from two bytes", 3, [&](MessageTable &t) { return Args{S, 12, t.A(t.twoBytes), 2}; }, "0", {}},
-        {"get item", 4, [&](MessageTable &) { return Args{S, 12}; }, "60", {}},
-        {"event", 5, [&](MessageTable &) { return Args{S, 3}; }, "0", {}},
-        {"result 0", 6, [&](MessageTable &) { return Args{S}; }, "0", {}, code(0)},
-        {"result 1", 6, [&](MessageTable &) { return Args{S}; }, "1", {}, code(1)},
-        {"result 5", 6, [&](MessageTable &) { return Args{S}; }, "5", {}, code(5)},
-        {"add type", 7, [&](MessageTable &) { return Args{S, 1}; }, "0", {}, {},
+        {"nothing", 2, [&](MessagesTable &) { return Args{S}; }, "0", {}},
+        {"set item", 3, [&](MessagesTable &) { return Args{S, 12, 80, 0}; }, "0", {}},
+        {"set item from two bytes", 3, [&](MessagesTable &t) { return Args{S, 12, t.A(t.twoBytes), 2}; }, "0", {}},
+        {"get item", 4, [&](MessagesTable &) { return Args{S, 12}; }, "60", {}},
+        {"event", 5, [&](MessagesTable &) { return Args{S, 3}; }, "0", {}},
+        {"result 0", 6, [&](MessagesTable &) { return Args{S}; }, "0", {}, code(0)},
+        {"result 1", 6, [&](MessagesTable &) { return Args{S}; }, "1", {}, code(1)},
+        {"result 5", 6, [&](MessagesTable &) { return Args{S}; }, "5", {}, code(5)},
+        {"add type", 7, [&](MessagesTable &) { return Args{S, 1}; }, "0", {}, {},
          with("list;", "list 2;")},
-        {"delete type", 8, [&](MessageTable &) { return Args{S, 1}; }, "0", {}, listBoth,
+        {"delete type", 8, [&](MessagesTable &) { return Args{S, 1}; }, "0", {}, listBoth,
          with("list;", "list 1;")},
-        {"add masked", 9, [&](MessageTable &) { return Args{S}; }, "0", {}},
-        {"remove masked", 10, [&](MessageTable &) { return Args{S}; }, "0", {}, listBoth},
-        {"register group", 11, [&](MessageTable &) { return Args{S, 1}; }, "0", {}},
-        {"unregister", 12, [&](MessageTable &) { return Args{S, 1}; }, "0", {}, {},
+        {"add masked", 9, [&](MessagesTable &) { return Args{S}; }, "0", {}},
+        {"remove masked", 10, [&](MessagesTable &) { return Args{S}; }, "0", {}, listBoth},
+        {"register group", 11, [&](MessagesTable &) { return Args{S, 1}; }, "0", {}},
+        {"unregister", 12, [&](MessagesTable &) { return Args{S, 1}; }, "0", {}, {},
          with(" 2LOG", "")},
-        {"nothing", 13, [&](MessageTable &) { return Args{S}; }, "0", {}},
-        {"add to group", 14, [&](MessageTable &) { return Args{S, 1}; }, "0",
+        {"nothing", 13, [&](MessagesTable &) { return Args{S}; }, "0", {}},
+        {"add to group", 14, [&](MessagesTable &) { return Args{S, 1}; }, "0",
          {"AddTypeToGroup:Group already contains type: 3 | 1"}, {}, with("members 1", "members 2 1")},
-        {"delete from group", 15, [&](MessageTable &) { return Args{S, 1}; }, "0", {}, {},
+        {"delete from group", 15, [&](MessagesTable &) { return Args{S, 1}; }, "0", {}, {},
          prepared /* typeId 2, which the group lacks */},
-        {"select by extension", 16, [&](MessageTable &t) { return Args{S, t.A(t.txt)}; }, "0", {}},
-        {"open dialog", 17, [&](MessageTable &t) { return Args{S, t.A(t.title)}; }, "0", {},
+        {"select by extension", 16, [&](MessagesTable &t) { return Args{S, t.A(t.txt)}; }, "0", {}},
+        {"open dialog", 17, [&](MessagesTable &t) { return Args{S, t.A(t.title)}; }, "0", {},
          answer(STANDIN_OPEN, "B.TXT")},
-        {"save dialog", 18, [&](MessageTable &t) { return Args{S, t.A(t.title)}; }, "0", {},
+        {"save dialog", 18, [&](MessagesTable &t) { return Args{S, t.A(t.title)}; }, "0", {},
          answer(STANDIN_SAVE, "C.TXT")},
-        {"nothing", 19, [&](MessageTable &) { return Args{S}; }, "0", {}},
-        {"print dialog", 20, [&](MessageTable &t) { return Args{S, 0, t.A(t.title)}; }, "0", {},
+        {"nothing", 19, [&](MessagesTable &) { return Args{S}; }, "0", {}},
+        {"print dialog", 20, [&](MessagesTable &t) { return Args{S, 0, t.A(t.title)}; }, "0", {},
          answer(STANDIN_PRINT, nullptr)},
-        {"create", 21, [&](MessageTable &) { return Args{S, 0, 0}; }, "0", {}},
-        {"open", 22, [&](MessageTable &) { return Args{S, 4, 0}; }, "0", {},
-         [](MessageTable &t) { FileOperation(t.ctx, FILEOP_CREATE, 0, 0); }},
-        {"delete", 23, [&](MessageTable &) { return Args{S, 0, 0}; }, "0", {},
-         [](MessageTable &t) { FileOperation(t.ctx, FILEOP_CREATE, 0, 0); }},
-        {"rename", 24, [&](MessageTable &t) { return Args{S, t.A(t.newName), 0}; }, "0", {},
-         [](MessageTable &t) { FileOperation(t.ctx, FILEOP_CREATE, 0, 0); }},
-        {"no operation", 25, [&](MessageTable &) { return Args{S, 0, 0}; }, "0", {}},
-        {"close file", 26, [&](MessageTable &) { return Args{S, 0, 0}; }, "0", {}, openFile},
-        {"append", 27, [&](MessageTable &t) { return Args{S, t.A(t.piece), 10}; }, "0", {}, openFile},
-        {"seek", 28, [&](MessageTable &) { return Args{S, 2, 0}; }, "0", {}, openFile},
-        {"seek to the end", 29, [&](MessageTable &) { return Args{S, 0, 0}; }, "0", {}, openFile},
-        {"nothing", 30, [&](MessageTable &) { return Args{S}; }, "0", {}},
-        {"nothing", 31, [&](MessageTable &) { return Args{S}; }, "0", {}},
-        {"unregister the context's types", 38, [&](MessageTable &) { return Args{S}; }, "0", {}, listBoth},
-        {"flush", 39, [&](MessageTable &) { return Args{S, 0, 0}; }, "0", {}, openFile},
+        {"create", 21, [&](MessagesTable &) { return Args{S, 0, 0}; }, "0", {}},
+        {"open", 22, [&](MessagesTable &) { return Args{S, 4, 0}; }, "0", {},
+         [](MessagesTable &t) { FileOperation(t.ctx, FILEOP_CREATE, 0, 0); }},
+        {"delete", 23, [&](MessagesTable &) { return Args{S, 0, 0}; }, "0", {},
+         [](MessagesTable &t) { FileOperation(t.ctx, FILEOP_CREATE, 0, 0); }},
+        {"rename", 24, [&](MessagesTable &t) { return Args{S, t.A(t.newName), 0}; }, "0", {},
+         [](MessagesTable &t) { FileOperation(t.ctx, FILEOP_CREATE, 0, 0); }},
+        {"no operation", 25, [&](MessagesTable &) { return Args{S, 0, 0}; }, "0", {}},
+        {"close file", 26, [&](MessagesTable &) { return Args{S, 0, 0}; }, "0", {}, openFile},
+        {"append", 27, [&](MessagesTable &t) { return Args{S, t.A(t.piece), 10}; }, "0", {}, openFile},
+        {"seek", 28, [&](MessagesTable &) { return Args{S, 2, 0}; }, "0", {}, openFile},
+        {"seek to the end", 29, [&](MessagesTable &) { return Args{S, 0, 0}; }, "0", {}, openFile},
+        {"nothing", 30, [&](MessagesTable &) { return Args{S}; }, "0", {}},
+        {"nothing", 31, [&](MessagesTable &) { return Args{S}; }, "0", {}},
+        {"unregister the context's types", 38, [&](MessagesTable &) { return Args{S}; }, "0", {}, listBoth},
+        {"flush", 39, [&](MessagesTable &) { return Args{S, 0, 0}; }, "0", {}, openFile},
         /* Messages without a stream. */
         {"open into a buffer", 64,
-         [&](MessageTable &t) { return Args{t.A(t.dir), t.A(t.buffer), t.A(t.title), 0, 0x100}; },
+         [&](MessagesTable &t) { return Args{t.A(t.dir), t.A(t.buffer), t.A(t.title), 0, 0x100}; },
          "\"" + Path("D.TXT") + "\"", {}, answer(STANDIN_OPEN, "D.TXT"), "", true},
         {"save and create", 65,
-         [&](MessageTable &t) { return Args{t.A(t.dir), t.A(t.buffer), t.A(t.title), 0, 0x100, 0}; },
+         [&](MessagesTable &t) { return Args{t.A(t.dir), t.A(t.buffer), t.A(t.title), 0, 0x100, 0}; },
          "\"" + Path("MSG.TXT") + "\"", {}, answer(STANDIN_SAVE, "MSG.TXT"), "", true},
-        {"register", 66, [&](MessageTable &t) { return Args{0x100, t.A(t.md), t.A(t.description)}; },
+        {"register", 66, [&](MessagesTable &t) { return Args{0x100, t.A(t.md), t.A(t.description)}; },
          "4", {}},
-        {"unregister by id", 67, [&](MessageTable &) { return Args{2}; }, "1", {}},
-        {"print without a stream", 68, [&](MessageTable &) { return Args{0}; }, "0", {},
+        {"unregister by id", 67, [&](MessagesTable &) { return Args{2}; }, "1", {}},
+        {"print without a stream", 68, [&](MessagesTable &) { return Args{0}; }, "0", {},
          answer(STANDIN_PRINT, nullptr)},
-        {"find by extension", 69, [&](MessageTable &t) { return Args{t.A(t.log)}; }, "2", {}},
-        {"extension of an id", 70, [&](MessageTable &) { return Args{1}; }, "\"TXT\"", {}, {}, "", true},
-        {"save on a path", 71, [&](MessageTable &t) { return Args{t.A(t.buffer), t.A(t.title)}; },
+        {"find by extension", 69, [&](MessagesTable &t) { return Args{t.A(t.log)}; }, "2", {}},
+        {"extension of an id", 70, [&](MessagesTable &) { return Args{1}; }, "\"TXT\"", {}, {}, "", true},
+        {"save on a path", 71, [&](MessagesTable &t) { return Args{t.A(t.buffer), t.A(t.title)}; },
          "\"" + Path("E.TXT") + "\"", {}, answer(STANDIN_SAVE, "E.TXT"), "", true},
     };
 
@@ -356,7 +356,7 @@ TEST_F(MessageTable, EveryMessageWithTooFewExactAndExtraArguments)
 /* Every number from 1 to 63 but 40 to 42 needs its stream in argument 0; every
  * number without a row, and the first number above the table, answers 0
  * with status 0 and leaves everything as it was. */
-TEST_F(MessageTable, StreamsAndNumbersWithoutARow)
+TEST_F(MessagesTable, StreamsAndNumbersWithoutARow)
 {
     const std::set<uint16_t> withRow = {0,  1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 14, 15, 16, 17, 18, 20, 21,
                                         22, 23, 24, 25, 26, 27, 28, 29, 31, 38, 39, 40, 41, 42, 64, 65, 66, 67, 68,
@@ -398,7 +398,7 @@ TEST_F(MessageTable, StreamsAndNumbersWithoutARow)
 
 /* Message 0 without arguments asks the client for a stream; the stream
  * and the client's status are the message's. */
-TEST_F(MessageTable, MessageZeroWithoutArgumentsOpensTheClientsNewStream)
+TEST_F(MessagesTable, MessageZeroWithoutArgumentsOpensTheClientsNewStream)
 {
     Outcome o = Play({}, 0, {}, false);
     EXPECT_EQ("1000", o.result);
@@ -409,7 +409,7 @@ TEST_F(MessageTable, MessageZeroWithoutArgumentsOpensTheClientsNewStream)
 
 /* Message 69 finds plain types only; message 70 answers 0 for an id that
  * is not registered, also one a list still holds. */
-TEST_F(MessageTable, TypeQueriesAnswerZeroForGroupsAndUnregisteredIds)
+TEST_F(MessagesTable, TypeQueriesAnswerZeroForGroupsAndUnregisteredIds)
 {
     Prepare();
     /* A group that takes over the record of an unregistered type keeps its

@@ -16,7 +16,7 @@ struct JoinCase {
     const char *joined;
 };
 
-TEST(JoinPath, JoinsWithOneBackslash)
+TEST(PathsJoinPath, JoinsWithOneBackslash)
 {
     const JoinCase cases[] = {
         {"C:\\DATA", "A.TXT", "C:\\DATA\\A.TXT"},
@@ -43,7 +43,7 @@ TEST(JoinPath, JoinsWithOneBackslash)
     }
 }
 
-TEST(JoinPath, LongInputsAreCutToTheBuffer)
+TEST(PathsJoinPath, LongInputsAreCutToTheBuffer)
 {
     std::string dir(300, 'd');
     std::string name(300, 'n');
@@ -65,7 +65,7 @@ struct SplitCase {
     const char *name;
 };
 
-TEST(SplitPath, DirectoryAndFileName)
+TEST(PathsSplitPath, DirectoryAndFileName)
 {
     const SplitCase cases[] = {
         {"C:\\DATA\\A.TXT", "C:\\DATA", "A.TXT"},
@@ -84,7 +84,7 @@ TEST(SplitPath, DirectoryAndFileName)
     }
 }
 
-TEST(SplitPath, SplitThenJoinGivesThePathBack)
+TEST(PathsSplitPath, SplitThenJoinGivesThePathBack)
 {
     for (const char *path : {"C:\\DATA\\A.TXT", "C:\\A.TXT", "\\A.TXT", "D:\\X\\Y\\Z.INI"}) {
         char dir[MAX_PATH], name[MAX_PATH], joined[MAX_PATH];
@@ -94,14 +94,14 @@ TEST(SplitPath, SplitThenJoinGivesThePathBack)
     }
 }
 
-TEST(SplitPath, DirectoryMayBeSplitInPlace)
+TEST(PathsSplitPath, DirectoryMayBeSplitInPlace)
 {
     char path[MAX_PATH] = "C:\\DATA\\A.TXT";
     SplitDirectory(path, path);
     EXPECT_STREQ("C:\\DATA", path);
 }
 
-TEST(TrimTrailingBackslash, RemovesAtMostOne)
+TEST(PathsTrimTrailingBackslash, RemovesAtMostOne)
 {
     char empty[4] = "";
     EXPECT_STREQ("", TrimTrailingBackslash(empty));

@@ -24,7 +24,7 @@ struct FinishCase {
     DWORD index;
 };
 
-TEST(FinishFileDialog, CompletesTheNameAsWindowsDoes)
+TEST(PlatformDialogsFinishFileDialog, CompletesTheNameAsWindowsDoes)
 {
     const FinishCase cases[] = {
         {"A.TXT", nullptr, 0, 0, "C:\\DIR\\A.TXT", 7, 9, 1},
@@ -66,7 +66,7 @@ TEST(FinishFileDialog, CompletesTheNameAsWindowsDoes)
     }
 }
 
-TEST(FinishFileDialog, APathThatDoesNotFitFailsWithTheLengthItNeeds)
+TEST(PlatformDialogsFinishFileDialog, APathThatDoesNotFitFailsWithTheLengthItNeeds)
 {
     char file[16] = "KEEP";
     OPENFILENAMEA d{};
@@ -85,7 +85,7 @@ TEST(FinishFileDialog, APathThatDoesNotFitFailsWithTheLengthItNeeds)
     EXPECT_EQ(0u, d.nFilterIndex); /* no filter: no index */
 }
 
-TEST(FinishFileDialog, FilterEntriesAreFoundByIndex)
+TEST(PlatformDialogsFinishFileDialog, FilterEntriesAreFoundByIndex)
 {
     const char *desc = nullptr, *pattern = nullptr;
     ASSERT_TRUE(FmFilterEntry(FILTER, 3, &desc, &pattern));

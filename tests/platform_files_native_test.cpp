@@ -156,7 +156,7 @@ TEST_F(PlatformFiles, ShortPathIsTheFullLongPath)
     EXPECT_EQ((DWORD)ERROR_PATH_NOT_FOUND, GetLastError());
 }
 
-TEST_F(PlatformFind, EntriesComeDotsFirstThenSortedIgnoringCase)
+TEST_F(PlatformFilesFind, EntriesComeDotsFirstThenSortedIgnoringCase)
 {
     std::vector<std::string> expected{".", "..", "A.TXT", "abcbc", "b.txt", "c.dat", "Sub"};
     EXPECT_EQ(expected, Names("Find\\*"));

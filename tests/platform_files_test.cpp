@@ -622,7 +622,7 @@ TEST_F(PlatformFiles, ShortPathAnswersTheNeededSizeWhenTheBufferIsSmall)
 
 /* ---- directory search ---- */
 
-TEST_F(PlatformFind, PatternsMatchIgnoringCase)
+TEST_F(PlatformFilesFind, PatternsMatchIgnoringCase)
 {
     using Set = std::set<std::string>;
     EXPECT_EQ((Set{".", "..", "A.TXT", "abcbc", "b.txt", "c.dat", "Sub"}), NameSet("Find\\*"));
@@ -635,7 +635,7 @@ TEST_F(PlatformFind, PatternsMatchIgnoringCase)
     EXPECT_EQ((Set{"Find"}), NameSet("find"));
 }
 
-TEST_F(PlatformFind, EntriesCarryAttributesAndSizes)
+TEST_F(PlatformFilesFind, EntriesCarryAttributesAndSizes)
 {
     WIN32_FIND_DATAA data;
     const std::pair<const char *, DWORD> cases[] = {{"Find\\b.txt", 3}, {"Find\\Sub", 0}, {"Find\\c.dat", 0}};
@@ -651,7 +651,7 @@ TEST_F(PlatformFind, EntriesCarryAttributesAndSizes)
     }
 }
 
-TEST_F(PlatformFind, NothingFoundAndBadHandles)
+TEST_F(PlatformFilesFind, NothingFoundAndBadHandles)
 {
     const std::pair<const char *, DWORD> cases[] = {
         {"Find\\*.none", ERROR_FILE_NOT_FOUND},

@@ -35,7 +35,7 @@ struct NumberCase {
     const char *expected;
 };
 
-TEST(FmFormat, NumbersAre32BitWithFlagsWidthAndPrecision)
+TEST(PlatformTextFmFormat, NumbersAre32BitWithFlagsWidthAndPrecision)
 {
     const NumberCase cases[] = {
         {"%u", 4294967295u, "4294967295"},
@@ -64,7 +64,7 @@ TEST(FmFormat, NumbersAre32BitWithFlagsWidthAndPrecision)
         EXPECT_EQ(c.expected, Formatted(64, c.format, c.value)) << c.format;
 }
 
-TEST(FmFormat, TextsAndOtherCharacters)
+TEST(PlatformTextFmFormat, TextsAndOtherCharacters)
 {
     EXPECT_EQ("[abc]", Formatted(64, "[%s]", "abc"));
     EXPECT_EQ("[ab]", Formatted(64, "[%.2s]", "abc"));
@@ -82,7 +82,7 @@ TEST(FmFormat, TextsAndOtherCharacters)
     EXPECT_EQ("abcd|", Formatted(64, "%.4s|", field));
 }
 
-TEST(FmFormat, OutputIsCutToTheSizeAndTerminated)
+TEST(PlatformTextFmFormat, OutputIsCutToTheSizeAndTerminated)
 {
     std::string fill(511, 'a');
     EXPECT_EQ(fill, Formatted(512, "%s", fill.c_str()));
@@ -101,7 +101,7 @@ TEST(FmFormat, OutputIsCutToTheSizeAndTerminated)
     EXPECT_EQ(0, FmFormat(nullptr, 8, "abc"));
 }
 
-TEST(FmCopyText, CutsAndAlwaysTerminates)
+TEST(PlatformTextFmCopyText, CutsAndAlwaysTerminates)
 {
     char field[6];
     FmCopyText(field, "abcdefgh");
@@ -121,7 +121,7 @@ TEST(FmCopyText, CutsAndAlwaysTerminates)
 
 /* Windows bounds wsprintfA to its documented largest buffer, 1024 bytes
  * with the terminator. */
-TEST(Wsprintf, WritesAtMost1024BytesWithTheTerminator)
+TEST(PlatformTextWsprintf, WritesAtMost1024BytesWithTheTerminator)
 {
     std::vector<char> buffer(1100, '#');
     std::string format(1100, 'a');
@@ -134,7 +134,7 @@ TEST(Wsprintf, WritesAtMost1024BytesWithTheTerminator)
     EXPECT_STREQ("name:4000000000:-5:AB", small);
 }
 
-TEST(Lstr, CopyNBoundsAndTerminates)
+TEST(PlatformTextLstr, CopyNBoundsAndTerminates)
 {
     const struct {
         const char *source;
@@ -157,7 +157,7 @@ TEST(Lstr, CopyNBoundsAndTerminates)
     EXPECT_EQ('z', untouched[0]);
 }
 
-TEST(Lstr, LengthCopyAndCatenation)
+TEST(PlatformTextLstr, LengthCopyAndCatenation)
 {
     EXPECT_EQ(0, lstrlenA(nullptr));
     EXPECT_EQ(3, lstrlenA("abc"));
@@ -167,7 +167,7 @@ TEST(Lstr, LengthCopyAndCatenation)
     EXPECT_STREQ("C:\\DIR\\A.TXT", buffer);
 }
 
-TEST(Lstr, ComparisonsOrderLettersIgnoringCaseFirst)
+TEST(PlatformTextLstr, ComparisonsOrderLettersIgnoringCaseFirst)
 {
     const struct {
         const char *a;
@@ -192,7 +192,7 @@ TEST(Lstr, ComparisonsOrderLettersIgnoringCaseFirst)
     }
 }
 
-TEST(AnsiUpperCase, UpperCasesAnsiLettersInPlace)
+TEST(PlatformTextAnsiUpperCase, UpperCasesAnsiLettersInPlace)
 {
     char text[] = "abc.TXT 1\xe0\xe9\xfe\xf7\xdf\xff\x9a";
     EXPECT_EQ(text, CharUpperA(text));

@@ -34,7 +34,7 @@ int AskBox(const char *input, UINT style, std::string &shown, const char *captio
     return answer;
 }
 
-TEST(TerminalBox, AnswersByWordOrNumberAndAtTheEndOfInput)
+TEST(PlatformUiTerminalBox, AnswersByWordOrNumberAndAtTheEndOfInput)
 {
     const BoxCase cases[] = {
         {MB_OK, "", IDOK},
@@ -60,7 +60,7 @@ TEST(TerminalBox, AnswersByWordOrNumberAndAtTheEndOfInput)
     }
 }
 
-TEST(TerminalBox, ShowsCaptionTextAndChoices)
+TEST(PlatformUiTerminalBox, ShowsCaptionTextAndChoices)
 {
     std::string shown;
     AskBox("", MB_YESNOCANCEL | MB_ICONQUESTION, shown);
@@ -73,7 +73,7 @@ TEST(TerminalBox, ShowsCaptionTextAndChoices)
     EXPECT_NE(std::string::npos, shown.find("Error")) << shown;
 }
 
-TEST(TerminalUi, BeepAndDebugBreakOnlyPrint)
+TEST(PlatformUiTerminal, BeepAndDebugBreakOnlyPrint)
 {
     testing::internal::CaptureStderr();
     EXPECT_TRUE(MessageBeep(MB_ICONHAND));
@@ -84,7 +84,7 @@ TEST(TerminalUi, BeepAndDebugBreakOnlyPrint)
     EXPECT_EQ(nullptr, GetActiveWindow());
 }
 
-TEST(TerminalUiDeathTest, FatalAppExitEndsTheProcessWithStatus3)
+TEST(PlatformUiTerminalDeathTest, FatalAppExitEndsTheProcessWithStatus3)
 {
     EXPECT_EXIT(FatalAppExitA(0, "the end"), testing::ExitedWithCode(3), "the end");
 }

@@ -12,7 +12,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-class PrintTest : public DialogTest {
+class PrintDlgTest : public DialogTest {
 protected:
     /* Atom 20 with a kind byte and, when given, a title after it. */
     AtomResult Print(uint8_t kind, const char *title = nullptr)
@@ -27,7 +27,7 @@ protected:
     std::vector<std::string> Events() const { return Lines("send: kind 11 "); }
 };
 
-TEST_F(PrintTest, FlagsFollowTheKindAndTheFirstPage)
+TEST_F(PrintDlgTest, FlagsFollowTheKindAndTheFirstPage)
 {
     const struct {
         uint8_t kind;
@@ -64,7 +64,7 @@ TEST_F(PrintTest, FlagsFollowTheKindAndTheFirstPage)
     EXPECT_EQ("kind setup flags 1048912 from 2 to 3 min 1 max 9 copies 4 -> cancel", prints[3]);
 }
 
-TEST_F(PrintTest, OutcomesTakeBackCopiesHandlesAndTheDeviceContext)
+TEST_F(PrintDlgTest, OutcomesTakeBackCopiesHandlesAndTheDeviceContext)
 {
     const struct {
         int action;
@@ -108,7 +108,7 @@ BOOL WINAPI ChangeAndCancel(PRINTDLGA *d)
     return FALSE;
 }
 
-TEST_F(PrintTest, ACancelledDialogStillHandsBackCopiesAndPrinterButNotItsDC)
+TEST_F(PrintDlgTest, ACancelledDialogStillHandsBackCopiesAndPrinterButNotItsDC)
 {
     FmUi.PrintDlgA = ChangeAndCancel;
     ctx->copies = 1;
@@ -120,7 +120,7 @@ TEST_F(PrintTest, ACancelledDialogStillHandsBackCopiesAndPrinterButNotItsDC)
     EXPECT_STREQ("", ctx->printTitle);
 }
 
-TEST_F(PrintTest, ThePrinterChosenOnceIsOfferedToEveryStreamUntilStartup)
+TEST_F(PrintDlgTest, ThePrinterChosenOnceIsOfferedToEveryStreamUntilStartup)
 {
     AnswerPrint(1);
     EXPECT_EQ(FMERR_OK, DoPrintDialog(ctx, PRINT_DIALOG, nullptr));
@@ -150,7 +150,7 @@ TEST_F(PrintTest, ThePrinterChosenOnceIsOfferedToEveryStreamUntilStartup)
     ctx->printerDC = 0;
 }
 
-TEST_F(PrintTest, TheTitleComesFromTheAtomsDataOrTheMessagesArgument)
+TEST_F(PrintDlgTest, TheTitleComesFromTheAtomsDataOrTheMessagesArgument)
 {
     AnswerCancel(STANDIN_PRINT);
     Print(0, "Report");
@@ -175,7 +175,7 @@ TEST_F(PrintTest, TheTitleComesFromTheAtomsDataOrTheMessagesArgument)
     EXPECT_EQ(std::string(127, 'p'), ctx->printTitle);
 }
 
-TEST_F(PrintTest, TheBoxShowsTheStatusAndItsButtonEndsIt)
+TEST_F(PrintDlgTest, TheBoxShowsTheStatusAndItsButtonEndsIt)
 {
     FmCopyText(ctx->statusText, "Printing page 1");
     EXPECT_EQ(0u, Msg(40, {}));
@@ -211,7 +211,7 @@ TEST_F(PrintTest, TheBoxShowsTheStatusAndItsButtonEndsIt)
     EXPECT_EQ(1, StandIn_Pump());
 }
 
-TEST_F(PrintTest, TheButtonClosesItsStreamAndMessage42TheRecordedOneWhileTheCloseIsDeferred)
+TEST_F(PrintDlgTest, TheButtonClosesItsStreamAndMessage42TheRecordedOneWhileTheCloseIsDeferred)
 {
     Open(9);
     Print(PRINT_BOX_OPEN);
@@ -228,7 +228,7 @@ TEST_F(PrintTest, TheButtonClosesItsStreamAndMessage42TheRecordedOneWhileTheClos
     EXPECT_EQ(-1, FindContextSlot(9));
 }
 
-TEST_F(PrintTest, KindThreeClosesTheBoxOrOnlyWakesTheFrameWhenThereIsNone)
+TEST_F(PrintDlgTest, KindThreeClosesTheBoxOrOnlyWakesTheFrameWhenThereIsNone)
 {
     /* No box: the client is told, the frame enabled, the result 0. */
     ctx->resultCode = 5;
@@ -249,7 +249,7 @@ TEST_F(PrintTest, KindThreeClosesTheBoxOrOnlyWakesTheFrameWhenThereIsNone)
     EXPECT_FALSE(StandIn_PressPrintBox());
 }
 
-TEST_F(PrintTest, AMissingTemplateLeavesNoBoxAndTheFrameDisabledUntilKindThree)
+TEST_F(PrintDlgTest, AMissingTemplateLeavesNoBoxAndTheFrameDisabledUntilKindThree)
 {
     StandIn_SetPrintBoxTemplate(0);
     EXPECT_EQ(FMERR_OK, DoPrintDialog(ctx, PRINT_BOX_OPEN, nullptr));
@@ -261,7 +261,7 @@ TEST_F(PrintTest, AMissingTemplateLeavesNoBoxAndTheFrameDisabledUntilKindThree)
     EXPECT_EQ(1, StandIn_WindowEnabled(StandIn_FrameWindow()));
 }
 
-TEST_F(PrintTest, AButtonPressedAfterItsStreamWasClosedStillEndsTheBox)
+TEST_F(PrintDlgTest, AButtonPressedAfterItsStreamWasClosedStillEndsTheBox)
 {
     Print(PRINT_BOX_OPEN);
     EXPECT_EQ(1u, Atom(STREAM, 1).status);
@@ -274,7 +274,7 @@ TEST_F(PrintTest, AButtonPressedAfterItsStreamWasClosedStillEndsTheBox)
     EXPECT_EQ(1, StandIn_Pump());
 }
 
-TEST_F(PrintTest, TheBoxStaysOnTopWhenItLosesActivationAndIgnoresOtherMessages)
+TEST_F(PrintDlgTest, TheBoxStaysOnTopWhenItLosesActivationAndIgnoresOtherMessages)
 {
     const HWND box = (HWND)(uintptr_t)0x3456;
     const struct {

@@ -89,7 +89,7 @@ void ExpectTextsTerminated(const StreamContext &c)
         EXPECT_NE(nullptr, memchr(f.text, 0, f.size)) << f.name << " of stream " << c.streamId;
 }
 
-class RobustInputs : public ToolTest {
+class RobustnessInputs : public ToolTest {
 protected:
     static constexpr uint32_t STREAM = 7;
 
@@ -118,7 +118,7 @@ protected:
 
 /* ---- atoms ------------------------------------------------------------- */
 
-TEST_F(RobustInputs, EveryAtomTakesEveryOperandShape)
+TEST_F(RobustnessInputs, EveryAtomTakesEveryOperandShape)
 {
     const std::vector<Shape> shapes = AtomShapes();
     for (uint32_t number = 0; number < 48; number++) {
@@ -143,7 +143,7 @@ TEST_F(RobustInputs, EveryAtomTakesEveryOperandShape)
 
 /* A stream id that names no context, 0 included, gets status 2 and value 0
  * from every atom but atom 0 without data, whatever the atom's number. */
-TEST_F(RobustInputs, EveryAtomOnAStreamWithoutContextAnswersStatusTwo)
+TEST_F(RobustnessInputs, EveryAtomOnAStreamWithoutContextAnswersStatusTwo)
 {
     for (uint32_t stream : {0u, 0xFFFFFFFFu, 0x80000000u, 12345u}) {
         for (uint32_t number = 0; number < 48; number++) {
@@ -160,7 +160,7 @@ TEST_F(RobustInputs, EveryAtomOnAStreamWithoutContextAnswersStatusTwo)
     }
 }
 
-TEST_F(RobustInputs, TheLargestStreamIdIsAStreamLikeAnyOther)
+TEST_F(RobustnessInputs, TheLargestStreamIdIsAStreamLikeAnyOther)
 {
     const uint32_t big = 0xFFFFFFFFu;
     ASSERT_NE(nullptr, Open(big));
@@ -210,7 +210,7 @@ const TextItem kTextItems[] = {
 #undef AT
 #undef SZ
 
-TEST_F(RobustInputs, TextItemsKeepWhatFitsAndTouchNothingElse)
+TEST_F(RobustnessInputs, TextItemsKeepWhatFitsAndTouchNothingElse)
 {
     for (const TextItem &t : kTextItems) {
         for (bool byAtom : {true, false}) {
@@ -297,7 +297,7 @@ std::vector<ArgList> MessageArgLists(uint32_t stream)
     return lists;
 }
 
-TEST_F(RobustInputs, EveryMessageTakesEveryArgumentList)
+TEST_F(RobustnessInputs, EveryMessageTakesEveryArgumentList)
 {
     const std::vector<ArgList> lists = MessageArgLists(STREAM);
     for (uint32_t number = 0; number < 76; number++) {
@@ -343,7 +343,7 @@ TEST_F(RobustInputs, EveryMessageTakesEveryArgumentList)
     }
 }
 
-TEST_F(RobustInputs, EveryStreamMessageOnAStreamWithoutContextAnswersStatusTwo)
+TEST_F(RobustnessInputs, EveryStreamMessageOnAStreamWithoutContextAnswersStatusTwo)
 {
     for (uint32_t stream : {0u, 0xFFFFFFFFu, 12345u}) {
         for (uint32_t number = 1; number <= 63; number++) {
@@ -366,7 +366,7 @@ TEST_F(RobustInputs, EveryStreamMessageOnAStreamWithoutContextAnswersStatusTwo)
 /* With all 64 slots taken, no door opens a 65th context; a stream that was
  * to be forwarded to one answers as a stream without a context, and the
  * heap holds exactly the 64 contexts. */
-TEST_F(RobustInputs, NoDoorOpensASixtyFifthStream)
+TEST_F(RobustnessInputs, NoDoorOpensASixtyFifthStream)
 {
     uint32_t live = StandIn_LiveBlocks();
     for (uint32_t s = 1; s <= CONTEXT_SLOTS; s++)
@@ -399,7 +399,7 @@ TEST_F(RobustInputs, NoDoorOpensASixtyFifthStream)
 /* A chain through all 64 contexts still ends in a context; closing its
  * end, or bending it back on itself, makes every stream on it answer as a
  * stream without a context. */
-TEST_F(RobustInputs, ChainsThroughEverySlotEndLoopOrDangle)
+TEST_F(RobustnessInputs, ChainsThroughEverySlotEndLoopOrDangle)
 {
     for (uint32_t s = 1; s <= CONTEXT_SLOTS; s++)
         ASSERT_NE(nullptr, Open(s));

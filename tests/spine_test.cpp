@@ -15,7 +15,7 @@ using Strings = std::vector<std::string>;
 
 /* ---- DecodeAtomInt ---- */
 
-TEST(DecodeAtomInt, ReadsBigEndianAtMostFourBytes)
+TEST(SpineDecodeAtomInt, ReadsBigEndianAtMostFourBytes)
 {
     const uint8_t bytes[] = {0x01, 0x02, 0x03, 0x04, 0x05};
     struct {

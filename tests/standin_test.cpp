@@ -182,7 +182,7 @@ FMVALUE Other(FMVALUE, uint32_t *status, FMVALUE, void *)
     return 1;
 }
 
-class Routing : public StandIn {
+class StandInRouting : public StandIn {
 protected:
     void SetUp() override
     {
@@ -191,7 +191,7 @@ protected:
     }
 };
 
-TEST_F(Routing, AKindOneMessageToARegisteredHandlerGoesToIt)
+TEST_F(StandInRouting, AKindOneMessageToARegisteredHandlerGoesToIt)
 {
     ASSERT_NE(0, HostRegisterHandler(HOST_KIND_TOOLMSG, 8, Recording, "Recording", 0));
     uint32_t status = 0;
@@ -211,7 +211,7 @@ TEST_F(Routing, AKindOneMessageToARegisteredHandlerGoesToIt)
     EXPECT_EQ(1, StandIn_RecordCount());
 }
 
-TEST_F(Routing, RegisteringAgainReplacesAndOnlyTheRegisteredProcedureIsRemoved)
+TEST_F(StandInRouting, RegisteringAgainReplacesAndOnlyTheRegisteredProcedureIsRemoved)
 {
     HostRegisterHandler(HOST_KIND_TOOLMSG, 8, Recording, "Recording", 0);
     HostRegisterHandler(HOST_KIND_TOOLMSG, 8, Other, "Other", 0);
@@ -224,7 +224,7 @@ TEST_F(Routing, RegisteringAgainReplacesAndOnlyTheRegisteredProcedureIsRemoved)
     EXPECT_EQ(nullptr, StandIn_FindHandler(HOST_KIND_TOOLMSG, 8));
 }
 
-TEST_F(Routing, TheNthRegistrationIsRefused)
+TEST_F(StandInRouting, TheNthRegistrationIsRefused)
 {
     StandIn_FailRegistration(2);
     EXPECT_NE(0, HostRegisterHandler(2, 8, Recording, "a", 0));
@@ -236,7 +236,7 @@ TEST_F(Routing, TheNthRegistrationIsRefused)
     EXPECT_NE(0, HostRegisterHandler(1, 0xFF01, Recording, "b", 0));
 }
 
-TEST_F(Routing, OwnComponentsRecordAnswerAndClearTheStatus)
+TEST_F(StandInRouting, OwnComponentsRecordAnswerAndClearTheStatus)
 {
     struct {
         int kind, target, message;
@@ -273,7 +273,7 @@ TEST_F(Routing, OwnComponentsRecordAnswerAndClearTheStatus)
     EXPECT_EQ(1000u, HostSend(1, 32, 6, nullptr));
 }
 
-TEST_F(Routing, TheFormAnswersEventsWithTheEventAnswerAndKnowsThePath)
+TEST_F(StandInRouting, TheFormAnswersEventsWithTheEventAnswerAndKnowsThePath)
 {
     StandIn_SetEventAnswer(0xCAFE1234u);
     uint32_t status = 5;
@@ -292,7 +292,7 @@ TEST_F(Routing, TheFormAnswersEventsWithTheEventAnswerAndKnowsThePath)
     EXPECT_STREQ("", StandIn_Record(2)->text);
 }
 
-TEST_F(Routing, ManyArgumentsAreAllPassedAndTheFirstEightRecorded)
+TEST_F(StandInRouting, ManyArgumentsAreAllPassedAndTheFirstEightRecorded)
 {
     HostRegisterHandler(HOST_KIND_TOOLMSG, 4, Recording, "Recording", 0);
     HostSend(1, 4, 1, nullptr, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18);
@@ -305,7 +305,7 @@ TEST_F(Routing, ManyArgumentsAreAllPassedAndTheFirstEightRecorded)
     EXPECT_EQ(8u, r->args[7]);
 }
 
-TEST_F(Routing, PostsWaitForThePumpAndReachTheHandlerWithoutArguments)
+TEST_F(StandInRouting, PostsWaitForThePumpAndReachTheHandlerWithoutArguments)
 {
     HostRegisterHandler(HOST_KIND_TOOLMSG, 8, Recording, "Recording", 0);
     HostPostMessage(1, 8, 42, 0);
@@ -332,7 +332,7 @@ FMVALUE Reposting(FMVALUE code, uint32_t *status, FMVALUE, void *)
     return 0;
 }
 
-TEST_F(Routing, ThePumpAlsoDeliversWhatIsPostedMeanwhile)
+TEST_F(StandInRouting, ThePumpAlsoDeliversWhatIsPostedMeanwhile)
 {
     HostRegisterHandler(HOST_KIND_TOOLMSG, 8, Reposting, "Reposting", 0);
     HostPostMessage(1, 8, 1, 0);
@@ -349,7 +349,7 @@ FMVALUE AtomSeen(FMVALUE atom, uint32_t *status, FMVALUE, void *record)
     return atom + seenAtom.defaultResult;
 }
 
-TEST_F(Routing, DrivingTheToolAsTheClientDoes)
+TEST_F(StandInRouting, DrivingTheToolAsTheClientDoes)
 {
     uint32_t status = 9;
     EXPECT_EQ(0u, StandIn_RunAtom(4, 5, nullptr, 0, 77, &status));

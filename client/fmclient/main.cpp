@@ -12,6 +12,10 @@
  * with the usage on standard error for a wrong option (usage.h holds the
  * text of --help, which lists the statuses).
  *
+ * main runs these as steps, each a function of its own: ReadOptions,
+ * OpenScript, StartTool (load and startup), PlayScript and CloseReport
+ * (shutdown, the heap line and the allocations line).
+ *
  * --fail-alloc N makes the Nth allocation of the run fail (1 = the first,
  * startup's included). At the end of the script the client then ends its
  * session as it would after a failure: it turns the deferred close off
@@ -328,88 +332,114 @@ int Usage()
 #define FM_VERSION "unknown"
 #endif
 
-} // namespace
-
-int main(int argc, char **argv)
-{
-    std::string scriptName;
+/* What the command line asks for. */
+struct Options {
+    std::string scriptName; /* "-" for standard input */
     bool interactive = false;
     std::string appDir;
-    uint32_t failAlloc = 0;
+    uint32_t failAlloc = 0; /* 0: no allocation fails */
+};
+
+/* Reads the command line into options, mapping the --drive letters as it
+ * goes. False when fmclient ends here (--help, --version, a wrong option
+ * or a drive that cannot be mapped), with status the exit status. */
+bool ReadOptions(int argc, char **argv, Options &options, int &status)
+{
+    status = 2;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--help") {
             fputs(FMCLIENT_USAGE, stdout);
             fputs("\n", stdout);
             fputs(FMCLIENT_HELP, stdout);
-            return 0;
+            status = 0;
+            return false;
         }
         if (a == "--version") {
             puts("fmclient (FileMgr) " FM_VERSION);
-            return 0;
+            status = 0;
+            return false;
         }
         if (a == "--interactive") {
-            interactive = true;
+            options.interactive = true;
         } else if (a == "--fail-alloc" && i + 1 < argc) {
             char *end = nullptr;
             unsigned long n = strtoul(argv[++i], &end, 10);
-            if (*end != '\0' || n == 0 || n > UINT32_MAX)
-                return Usage();
-            failAlloc = (uint32_t)n;
+            if (*end != '\0' || n == 0 || n > UINT32_MAX) {
+                status = Usage();
+                return false;
+            }
+            options.failAlloc = (uint32_t)n;
         } else if (a == "--drive" && i + 1 < argc) {
             std::string mapping = argv[++i];
-            if (mapping.size() < 3 || mapping[1] != '=' || !isalpha((unsigned char)mapping[0]))
-                return Usage();
+            if (mapping.size() < 3 || mapping[1] != '=' || !isalpha((unsigned char)mapping[0])) {
+                status = Usage();
+                return false;
+            }
             std::string error;
             if (!MapDrive(mapping[0], mapping.c_str() + 2, error)) {
                 fprintf(stderr, "fmclient: %s\n", error.c_str());
-                return 2;
+                return false;
             }
         } else if (a == "--appdir" && i + 1 < argc) {
-            appDir = argv[++i];
-        } else if (a == "-" || (!a.empty() && a[0] != '-' && scriptName.empty())) {
-            scriptName = a;
+            options.appDir = argv[++i];
+        } else if (a == "-" || (!a.empty() && a[0] != '-' && options.scriptName.empty())) {
+            options.scriptName = a;
         } else {
-            return Usage();
+            status = Usage();
+            return false;
         }
     }
-    if (scriptName.empty())
-        return Usage();
-    flushEachLine = interactive;
+    if (options.scriptName.empty()) {
+        status = Usage();
+        return false;
+    }
+    return true;
+}
+
+/* Standard output's buffering (see flushEachLine), and the script opened:
+ * standard input for "-", otherwise the file, read through file. Null, with
+ * the reason on standard error, when the file cannot be opened. */
+std::istream *OpenScript(const Options &options, std::ifstream &file)
+{
+    flushEachLine = options.interactive;
     static char writeBuffer[1 << 16];
-    if (!interactive)
+    if (!options.interactive)
         setvbuf(stdout, writeBuffer, _IOFBF, sizeof writeBuffer);
-
-    std::ifstream file;
-    std::istream *in = &std::cin;
-    if (scriptName != "-") {
-        static char readBuffer[1 << 16];
-        file.rdbuf()->pubsetbuf(readBuffer, sizeof readBuffer);
-        file.open(scriptName, std::ios::binary);
-        if (!file) {
-            fprintf(stderr, "fmclient: cannot open %s\n", scriptName.c_str());
-            return 2;
-        }
-        in = &file;
+    if (options.scriptName == "-")
+        return &std::cin;
+    static char readBuffer[1 << 16];
+    file.rdbuf()->pubsetbuf(readBuffer, sizeof readBuffer);
+    file.open(options.scriptName, std::ios::binary);
+    if (!file) {
+        fprintf(stderr, "fmclient: cannot open %s\n", options.scriptName.c_str());
+        return nullptr;
     }
+    return &file;
+}
 
-    Tool tool;
+/* Loads the tool, sets the stand-in up as the options ask and calls
+ * FileManagerStartup; a startup that fails is a transcript line, and the
+ * script is played all the same. False, with the reason on standard error,
+ * when the tool cannot be loaded. */
+bool StartTool(const Options &options, Tool &tool)
+{
     std::string error;
     if (!LoadTool(tool, error)) {
         fprintf(stderr, "fmclient: %s\n", error.c_str());
-        return 2;
+        return false;
     }
     StandIn_SetSink(PrintLine, nullptr);
-    if (!appDir.empty())
-        StandIn_SetAppDir(appDir.c_str());
-    if (!interactive)
+    if (!options.appDir.empty())
+        StandIn_SetAppDir(options.appDir.c_str());
+    if (!options.interactive)
         StandIn_InstallRecorder(tool.userInterface());
 #ifdef _WIN32
     /* The person sees the real dialogs, owned by a real frame window. */
     else if (!StandIn_UseRealWindows(1))
         fprintf(stderr, "fmclient: no frame window; dialogs may not show\n");
 #endif
-    StandIn_FailNthAllocation(failAlloc);
+    StandIn_FailNthAllocation(options.failAlloc);
 
     int32_t started = tool.startup(0, (FMVALUE)StandIn_FrameWindow(), 0, 0, 0, FmAddr(StandIn_ClientWindows()),
                                    FmAddr(StandIn_ClientModule()), 0);
@@ -417,18 +447,23 @@ int main(int argc, char **argv)
         printf("startup: %d\n", started);
         EndLine();
     }
+    return true;
+}
 
-    std::string text;
+/* Plays the script's lines in order, to its end or to its first line that
+ * does not parse. Answers the exit status: 0, or 2 after a script error,
+ * reported as "FILE:LINE: message" on standard error. */
+int PlayScript(std::istream &in, const std::string &scriptName)
+{
+    std::string text, error;
     int lineNo = 0;
-    int rc = 0;
-    while (std::getline(*in, text)) {
+    while (std::getline(in, text)) {
         lineNo++;
         ScriptLine line;
         if (!ParseScriptLine(text, line, error)) {
             fflush(stdout);
             fprintf(stderr, "%s:%d: %s\n", scriptName.c_str(), lineNo, error.c_str());
-            rc = 2;
-            break;
+            return 2;
         }
         switch (line.kind) {
         case LineKind::Empty:
@@ -457,8 +492,15 @@ int main(int argc, char **argv)
             break;
         }
     }
+    return 0;
+}
 
-    if (failAlloc != 0)
+/* The closing report: the session ended (after a failed allocation, as
+ * the client ends it), FileManagerShutdown called, then the heap line and,
+ * with --fail-alloc, the allocations line; standard output flushed. */
+void CloseReport(const Options &options, const Tool &tool)
+{
+    if (options.failAlloc != 0)
         EndNamedStreams();
     tool.shutdown(0);
     char tags[512];
@@ -468,7 +510,7 @@ int main(int argc, char **argv)
         printf("heap: 0 blocks live\n");
     else
         printf("heap: %u blocks live (%s)\n", live, tags);
-    if (failAlloc != 0) {
+    if (options.failAlloc != 0) {
         const char *failed = StandIn_FailedTag();
         if (failed[0] != '\0')
             printf("allocations: %u failed: %s\n", StandIn_AllocationCount(), failed);
@@ -476,5 +518,24 @@ int main(int argc, char **argv)
             printf("allocations: %u\n", StandIn_AllocationCount());
     }
     fflush(stdout);
-    return rc;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options options;
+    int status = 0;
+    if (!ReadOptions(argc, argv, options, status))
+        return status;
+    std::ifstream file;
+    std::istream *in = OpenScript(options, file);
+    if (!in)
+        return 2;
+    Tool tool;
+    if (!StartTool(options, tool))
+        return 2;
+    status = PlayScript(*in, options.scriptName);
+    CloseReport(options, tool);
+    return status;
 }

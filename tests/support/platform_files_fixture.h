@@ -41,7 +41,7 @@ protected:
 };
 
 /* A folder "Find" with a few files and a folder "Sub". */
-class PlatformFind : public PlatformFiles {
+class PlatformFilesFind : public PlatformFiles {
 protected:
     void SetUp() override
     {
