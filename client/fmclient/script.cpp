@@ -155,40 +155,36 @@ bool SplitWords(const std::string &line, std::vector<Word> &words, std::string &
  * text: up to a NUL it may hold. */
 bool ParseNumber(std::string_view word, int64_t &value, bool allowNegative = true)
 {
-    if (word.empty())
-        return false;
-    std::string s(word.substr(0, word.find('\0')));
-    const char *p = s.c_str();
+    std::string_view p = word.substr(0, word.find('\0'));
     bool negative = false;
-    if (*p == '-') {
+    if (!p.empty() && p[0] == '-') {
         if (!allowNegative)
             return false;
         negative = true;
-        p++;
+        p.remove_prefix(1);
     }
     int base = 10;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    if (p.size() >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         base = 16;
-        p += 2;
+        p.remove_prefix(2);
     }
-    if (!*p)
+    if (p.empty())
         return false;
     /* Digits alone, the common case, are read here; anything else as
      * strtoull reads it. */
-    uint64_t digits = 0;
-    const char *q = p;
-    for (int d; *q && (d = HexDigit(*q)) >= 0 && d < base && digits <= 0xFFFFFFFFull; q++)
-        digits = digits * (uint64_t)base + (uint64_t)d;
-    if (!*q) {
-        if (digits > 0xFFFFFFFFull)
+    uint64_t v = 0;
+    size_t at = 0;
+    for (int d; at < p.size() && (d = HexDigit(p[at])) >= 0 && d < base && v <= 0xFFFFFFFFull; at++)
+        v = v * (uint64_t)base + (uint64_t)d;
+    if (at < p.size()) {
+        std::string rest(p);
+        errno = 0;
+        char *end = nullptr;
+        v = strtoull(rest.c_str(), &end, base);
+        if (*end || errno)
             return false;
-        value = negative ? -(int64_t)digits : (int64_t)digits;
-        return true;
     }
-    errno = 0;
-    char *end = nullptr;
-    unsigned long long v = strtoull(p, &end, base);
-    if (*end || errno || v > 0xFFFFFFFFull)
+    if (v > 0xFFFFFFFFull)
         return false;
     value = negative ? -(int64_t)v : (int64_t)v;
     return true;

@@ -90,6 +90,7 @@ void STANDINAPI StandIn_SetProfileCache(int)
 
 #else /* native */
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -330,6 +331,11 @@ private:
         if (all.substr(0, UTF8_BOM.size()) == UTF8_BOM)
             bodyStart = UTF8_BOM.size();
         bool ended = false; /* lineEnd taken from the first line end */
+        /* At most a line per line-end byte, and one more: room made at
+         * once, so that the lines are never moved (room never used costs
+         * nothing until it is touched). */
+        lines.reserve((size_t)std::count(text.begin(), text.end(), '\n') +
+                      (size_t)std::count(text.begin(), text.end(), '\r') + 1);
         for (size_t start = bodyStart; start < all.size();) {
             size_t end = start;
             while (end < all.size() && !IsLineBreak(all[end]))
@@ -388,19 +394,27 @@ bool HostPathOf(const char *file, std::string &hostPath, struct stat &info)
     return true;
 }
 
-bool ReadAll(int fd, std::string &text)
+/* Reads the file to its end into text, `expected` bytes long by its stat:
+ * read in place, so that the text's pages are touched once (a page first
+ * touched costs far more than the bytes copied into it). */
+bool ReadAll(int fd, size_t expected, std::string &text)
 {
-    char chunk[65536];
+    text.resize(expected + 1); /* the byte more shows that the file grew */
+    size_t used = 0;
     for (;;) {
-        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (used == text.size())
+            text.resize(2 * text.size());
+        ssize_t got = read(fd, text.data() + used, text.size() - used);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return false;
         if (got == 0)
-            return true;
-        text.append(chunk, (size_t)got);
+            break;
+        used += (size_t)got;
     }
+    text.resize(used);
+    return true;
 }
 
 int64_t Now()
@@ -443,7 +457,7 @@ IniPtr Load(const std::string &hostPath, struct stat &info)
     int64_t readTime = Now();
     int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     std::string text;
-    bool read = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadAll(fd, text);
+    bool read = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadAll(fd, (size_t)info.st_size, text);
     if (fd >= 0)
         close(fd);
     if (!read) {
