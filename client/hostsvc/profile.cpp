@@ -175,16 +175,21 @@ std::string_view Unquoted(std::string_view value)
     return value;
 }
 
-/* One line of the file: where it lies in the text, and what it is. */
+/* One line of the file: where it lies in the text, and what it is. A file
+ * has a record per line: the small fields go last, so that they share the
+ * padding. */
 struct IniLine {
-    enum Kind { BLANK, SECTION, ENTRY } kind;
+    enum Kind : uint8_t { BLANK, SECTION, ENTRY };
     size_t start;           /* first byte */
     size_t end;             /* the byte after its text, before its line end */
-    size_t next;            /* the first byte of the next line */
     std::string_view name;  /* section or entry name */
     std::string_view value; /* an entry's value, trimmed, quotes kept */
+    Kind kind;
+    uint8_t breakLength;    /* of its line end: 2 for CR LF, 0 for a last line without one */
     bool hasValue = false;  /* an entry with '=' */
 
+    /* The first byte of the next line. */
+    size_t Next() const { return end + breakLength; }
     /* An entry that a key list shows: one with a value, not a comment. */
     bool Listed() const { return kind == ENTRY && hasValue && name.substr(0, 1) != ";"; }
 };
@@ -366,16 +371,18 @@ private:
 
     static IniLine ParseLine(std::string_view line, size_t start, size_t end, size_t next)
     {
+        uint8_t breakLength = (uint8_t)(next - end);
         std::string_view text = Trim(line);
         if (text.empty())
-            return {IniLine::BLANK, start, end, next, {}, {}};
+            return {start, end, {}, {}, IniLine::BLANK, breakLength};
         size_t close = text.rfind(']');
         if (text[0] == '[' && close != std::string_view::npos)
-            return {IniLine::SECTION, start, end, next, Trim(text.substr(1, close - 1)), {}};
+            return {start, end, Trim(text.substr(1, close - 1)), {}, IniLine::SECTION, breakLength};
         size_t equals = text.find('=');
         if (equals == std::string_view::npos)
-            return {IniLine::ENTRY, start, end, next, text, {}};
-        return {IniLine::ENTRY, start, end, next, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1)), true};
+            return {start, end, text, {}, IniLine::ENTRY, breakLength};
+        return {start, end, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1)), IniLine::ENTRY, breakLength,
+                true};
     }
 };
 
@@ -586,9 +593,9 @@ std::string Spliced(const std::string &text, size_t from, size_t to, std::string
 size_t AfterLine(const IniFile &ini, size_t at, std::string &prefix)
 {
     const IniLine &line = ini.lines[at];
-    if (line.next == line.end)
+    if (line.Next() == line.end)
         prefix = ini.lineEnd;
-    return line.next;
+    return line.Next();
 }
 
 } // namespace
@@ -696,7 +703,7 @@ BOOL FMCDECL VantrelWritePrivateProfileString(const char *section, const char *k
                 continue;
             size_t at = ini->FindKey(s, key);
             if (at != NO_LINE)
-                return Store(hostPath, Spliced(text, ini->lines[at].start, ini->lines[at].next, {}), old);
+                return Store(hostPath, Spliced(text, ini->lines[at].start, ini->lines[at].Next(), {}), old);
         }
         return TRUE;
     }
