@@ -41,8 +41,9 @@ int HexDigit(char c)
 }
 
 /* Resolves the quoted text that starts at line[i] (after its opening
- * quote) into w.decoded, up to and past its closing quote. */
-bool Unescape(const std::string &line, size_t &i, Word &w, std::string &error)
+ * quote) into w.decoded, up to and past its closing quote; `quote` is the
+ * first quote from line[i] on, null when there is none. */
+bool Unescape(const std::string &line, size_t &i, const char *quote, Word &w, std::string &error)
 {
     size_t n = line.size();
     w.escaped = true;
@@ -50,7 +51,6 @@ bool Unescape(const std::string &line, size_t &i, Word &w, std::string &error)
     /* The bytes up to the next quote or backslash go over in one piece: a
      * text can be a long one (an append of 32 KB). */
     const char *base = line.data();
-    const char *quote = static_cast<const char *>(memchr(base + i, '"', n - i));
     const char *slash = static_cast<const char *>(memchr(base + i, '\\', n - i));
     w.decoded.reserve(n - i);
     while (i < n) {
@@ -139,7 +139,7 @@ bool SplitWords(const std::string &line, std::vector<Word> &words, std::string &
                 i = end + 1;
             } else {
                 w.raw = {};
-                if (!Unescape(line, i, w, error))
+                if (!Unescape(line, i, quote, w, error))
                     return false;
             }
             if (i < n && !IsSpace(line[i]) && line[i] != '#') {
