@@ -9,6 +9,8 @@
 #include "support/platform_files_fixture.h"
 
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,6 +60,70 @@ TEST_F(PlatformFiles, HostPathsUseTheCaseOnDisk)
     EXPECT_EQ(host + "/twin.txt", hostPath);
     ASSERT_TRUE(PlatformHostPath("C:\\TWIN.TXT", hostPath, sizeof hostPath));
     EXPECT_EQ(host + "/Twin.txt", hostPath);
+}
+
+/* A lookup remembered for a path text (a profile is looked up on every
+ * read) never outlives what it rests on: the names on disk, the drive
+ * table and the current directory. Each case looks the path up twice
+ * before the change, so that the second answer is a remembered one. */
+TEST_F(PlatformFiles, RememberedLookupsFollowEveryChange)
+{
+    char hostPath[4096];
+    struct stat info;
+    auto lookUp = [&](const char *path) {
+        for (int i = 0; i < 2; i++)
+            EXPECT_TRUE(PlatformHostPathInfo(path, hostPath, sizeof hostPath, &info)) << path;
+        return std::string(hostPath);
+    };
+    Folder("Dir");
+    Folder("Dir2");
+    Put("Dir\\a.ini", "x");
+    Put("Dir2\\a.ini", "yy");
+    EXPECT_EQ(host + "/Dir/a.ini", lookUp("C:\\Dir\\a.ini"));
+
+    /* The file gone and one of another case made: found ignoring case. */
+    std::filesystem::remove(HostOf("Dir\\a.ini"));
+    Put("Dir\\A.INI", "zzz");
+    EXPECT_EQ(host + "/Dir/A.INI", lookUp("C:\\Dir\\a.ini"));
+    EXPECT_EQ(3, info.st_size);
+    /* Both spellings on disk: the exact one wins again. */
+    Put("Dir\\a.ini", "x");
+    EXPECT_EQ(host + "/Dir/a.ini", lookUp("C:\\Dir\\a.ini"));
+    EXPECT_EQ(1, info.st_size);
+    /* None left: the path names nothing. */
+    std::filesystem::remove(HostOf("Dir\\a.ini"));
+    std::filesystem::remove(HostOf("Dir\\A.INI"));
+    EXPECT_EQ(host + "/Dir/a.ini", lookUp("C:\\Dir\\a.ini"));
+    EXPECT_EQ(0u, info.st_nlink);
+
+    /* "NAME\" names a folder; a file put in its place is not found. */
+    Folder("Sub");
+    lookUp("C:\\Sub\\");
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    std::filesystem::remove(HostOf("Sub"));
+    Put("Sub", "");
+    lookUp("C:\\Sub\\");
+    EXPECT_EQ(0u, info.st_nlink);
+
+    /* A relative path follows the current directory. */
+    Put("Dir\\a.ini", "x");
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\Dir"));
+    EXPECT_EQ(host + "/Dir/a.ini", lookUp("a.ini"));
+    EXPECT_EQ(host + "/Dir/a.ini", lookUp("C:a.ini"));
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\Dir2"));
+    EXPECT_EQ(host + "/Dir2/a.ini", lookUp("a.ini"));
+    EXPECT_EQ(host + "/Dir2/a.ini", lookUp("C:a.ini"));
+    PlatformSetCurrentDirectory("C:\\Dir");
+    EXPECT_EQ(host + "/Dir/a.ini", lookUp("a.ini"));
+
+    /* A drive mapped elsewhere: the same text, another file. */
+    EXPECT_EQ(host + "/Dir/a.ini", lookUp("C:\\Dir\\a.ini"));
+    PlatformSetDrive('C', (host + "/Dir2").c_str());
+    EXPECT_EQ(host + "/Dir2/Dir/a.ini", lookUp("C:\\Dir\\a.ini"));
+    EXPECT_EQ(0u, info.st_nlink);
+    PlatformSetDrive('C', host.c_str());
+    EXPECT_EQ(host + "/Dir/a.ini", lookUp("C:\\Dir\\a.ini"));
+    EXPECT_NE(0u, info.st_nlink);
 }
 
 TEST_F(PlatformFiles, DriveRelativeGoesToTheRootOfAnotherDrive)

@@ -9,13 +9,24 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
+/* One word of a line. An unquoted word, and a quoted text without escapes,
+ * are views into the line (which outlives the parse); a quoted text with
+ * escapes is resolved into `decoded`. */
 struct Word {
-    std::string text;   /* the word with quotes and escapes resolved */
-    bool quoted = false; /* the word is or ends with a quoted text */
-    std::string prefix;  /* for prefix:"TEXT" words, the part before the quote */
+    std::string_view raw;    /* the word, or the quoted text between its quotes */
+    std::string_view prefix; /* for prefix:"TEXT" words, the part before the quote */
+    bool quoted = false;     /* the word is or ends with a quoted text */
+    bool escaped = false;    /* the text had escapes: it is in `decoded` */
+    std::string decoded;
+
+    /* The word with quotes and escapes resolved. */
+    std::string_view Text() const { return escaped ? std::string_view(decoded) : raw; }
+    /* The same, taken out of the word. */
+    std::string TakeText() { return escaped ? std::move(decoded) : std::string(raw); }
 };
 
 int HexDigit(char c)
@@ -29,122 +40,157 @@ int HexDigit(char c)
     return -1;
 }
 
+/* Resolves the quoted text that starts at line[i] (after its opening
+ * quote) into w.decoded, up to and past its closing quote; `quote` is the
+ * first quote from line[i] on, null when there is none. */
+bool Unescape(const std::string &line, size_t &i, const char *quote, Word &w, std::string &error)
+{
+    size_t n = line.size();
+    w.escaped = true;
+    bool closed = false;
+    /* The bytes up to the next quote or backslash go over in one piece: a
+     * text can be a long one (an append of 32 KB). */
+    const char *base = line.data();
+    const char *slash = static_cast<const char *>(memchr(base + i, '\\', n - i));
+    w.decoded.reserve(n - i);
+    while (i < n) {
+        if (quote && quote < base + i) /* an escaped quote */
+            quote = static_cast<const char *>(memchr(base + i, '"', n - i));
+        if (slash && slash < base + i)
+            slash = static_cast<const char *>(memchr(base + i, '\\', n - i));
+        const char *stop = !slash ? quote : !quote ? slash : std::min(quote, slash);
+        size_t run = stop ? (size_t)(stop - base) - i : n - i;
+        w.decoded.append(base + i, run);
+        i += run;
+        if (i >= n)
+            break;
+        char q = line[i++];
+        if (q == '"') {
+            closed = true;
+            break;
+        }
+        if (i >= n) {
+            error = "backslash at end of line";
+            return false;
+        }
+        char e = line[i++];
+        switch (e) {
+        case 'r': w.decoded += '\r'; break;
+        case 'n': w.decoded += '\n'; break;
+        case 't': w.decoded += '\t'; break;
+        case 'e': w.decoded += '\x1b'; break;
+        case '\\': w.decoded += '\\'; break;
+        case '"': w.decoded += '"'; break;
+        case 'x': {
+            int hi = i < n ? HexDigit(line[i]) : -1;
+            int lo = i + 1 < n ? HexDigit(line[i + 1]) : -1;
+            if (hi < 0 || lo < 0) {
+                error = "\\x needs two hex digits";
+                return false;
+            }
+            w.decoded += (char)(hi * 16 + lo);
+            i += 2;
+            break;
+        }
+        default:
+            error = std::string("unknown escape \\") + e;
+            return false;
+        }
+    }
+    if (!closed) {
+        error = "unterminated text";
+        return false;
+    }
+    return true;
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
 bool SplitWords(const std::string &line, std::vector<Word> &words, std::string &error)
 {
     size_t i = 0, n = line.size();
+    const char *base = line.data();
     while (i < n) {
         char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
+        if (IsSpace(c)) {
             i++;
             continue;
         }
         if (c == '#')
             break;
-        Word w;
+        Word &w = words.emplace_back();
         size_t start = i;
-        while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"')
+        while (i < n && !IsSpace(line[i]) && line[i] != '"')
             i++;
-        w.text.assign(line, start, i - start);
+        w.raw = std::string_view(base + start, i - start);
         if (i < n && line[i] == '"') {
-            w.prefix = w.text;
-            w.text.clear();
+            w.prefix = w.raw;
             w.quoted = true;
             i++;
-            bool closed = false;
-            /* The bytes up to the next quote or backslash go over in one
-             * piece: a text can be a long one (an append of 32 KB). */
-            const char *base = line.data();
+            /* Most texts hold no escape: they are the bytes between the
+             * quotes. */
             const char *quote = static_cast<const char *>(memchr(base + i, '"', n - i));
-            const char *slash = static_cast<const char *>(memchr(base + i, '\\', n - i));
-            w.text.reserve(n - i);
-            while (i < n) {
-                if (quote && quote < base + i) /* an escaped quote */
-                    quote = static_cast<const char *>(memchr(base + i, '"', n - i));
-                if (slash && slash < base + i)
-                    slash = static_cast<const char *>(memchr(base + i, '\\', n - i));
-                const char *stop = !slash ? quote : !quote ? slash : std::min(quote, slash);
-                size_t run = stop ? (size_t)(stop - base) - i : n - i;
-                w.text.append(base + i, run);
-                i += run;
-                if (i >= n)
-                    break;
-                char q = line[i++];
-                if (q == '"') {
-                    closed = true;
-                    break;
-                }
-                if (i >= n) {
-                    error = "backslash at end of line";
+            size_t end = quote ? (size_t)(quote - base) : n;
+            if (quote && !memchr(base + i, '\\', end - i)) {
+                w.raw = std::string_view(base + i, end - i);
+                i = end + 1;
+            } else {
+                w.raw = {};
+                if (!Unescape(line, i, quote, w, error))
                     return false;
-                }
-                char e = line[i++];
-                switch (e) {
-                case 'r': w.text += '\r'; break;
-                case 'n': w.text += '\n'; break;
-                case 't': w.text += '\t'; break;
-                case 'e': w.text += '\x1b'; break;
-                case '\\': w.text += '\\'; break;
-                case '"': w.text += '"'; break;
-                case 'x': {
-                    int hi = i < n ? HexDigit(line[i]) : -1;
-                    int lo = i + 1 < n ? HexDigit(line[i + 1]) : -1;
-                    if (hi < 0 || lo < 0) {
-                        error = "\\x needs two hex digits";
-                        return false;
-                    }
-                    w.text += (char)(hi * 16 + lo);
-                    i += 2;
-                    break;
-                }
-                default:
-                    error = std::string("unknown escape \\") + e;
-                    return false;
-                }
             }
-            if (!closed) {
-                error = "unterminated text";
-                return false;
-            }
-            if (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
+            if (i < n && !IsSpace(line[i]) && line[i] != '#') {
                 error = "text must be followed by a space";
                 return false;
             }
         }
-        words.push_back(std::move(w));
     }
     return true;
 }
 
-/* Decimal or 0x; negative numbers as 32 bits. */
-bool ParseNumber(const std::string &s, int64_t &value, bool allowNegative = true)
+/* Decimal or 0x; negative numbers as 32 bits. The word is read as a C
+ * text: up to a NUL it may hold. */
+bool ParseNumber(std::string_view word, int64_t &value, bool allowNegative = true)
 {
-    if (s.empty())
-        return false;
-    const char *p = s.c_str();
+    std::string_view p = word.substr(0, word.find('\0'));
     bool negative = false;
-    if (*p == '-') {
+    if (!p.empty() && p[0] == '-') {
         if (!allowNegative)
             return false;
         negative = true;
-        p++;
+        p.remove_prefix(1);
     }
     int base = 10;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    if (p.size() >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         base = 16;
-        p += 2;
+        p.remove_prefix(2);
     }
-    if (!*p)
+    if (p.empty())
         return false;
-    errno = 0;
-    char *end = nullptr;
-    unsigned long long v = strtoull(p, &end, base);
-    if (*end || errno || v > 0xFFFFFFFFull)
+    /* Digits alone, the common case, are read here; anything else as
+     * strtoull reads it. */
+    uint64_t v = 0;
+    size_t at = 0;
+    for (int d; at < p.size() && (d = HexDigit(p[at])) >= 0 && d < base && v <= 0xFFFFFFFFull; at++)
+        v = v * (uint64_t)base + (uint64_t)d;
+    if (at < p.size()) {
+        std::string rest(p);
+        errno = 0;
+        char *end = nullptr;
+        v = strtoull(rest.c_str(), &end, base);
+        if (*end || errno)
+            return false;
+    }
+    if (v > 0xFFFFFFFFull)
         return false;
     value = negative ? -(int64_t)v : (int64_t)v;
     return true;
 }
 
-bool ParseNumber32(const std::string &s, uint32_t &value)
+bool ParseNumber32(std::string_view s, uint32_t &value)
 {
     int64_t v;
     if (!ParseNumber(s, v))
@@ -153,7 +199,7 @@ bool ParseNumber32(const std::string &s, uint32_t &value)
     return true;
 }
 
-bool ParseHex(const std::string &s, std::string &bytes)
+bool ParseHex(std::string_view s, std::string &bytes)
 {
     if (s.empty() || s.size() % 2)
         return false;
@@ -180,62 +226,64 @@ std::string BigEndian(uint32_t v)
 bool ParseOperand(Word &w, std::string &bytes, std::string &error)
 {
     if (w.quoted && w.prefix.empty()) {
-        bytes = std::move(w.text);
+        bytes = w.TakeText();
         return true;
     }
-    if (w.text.rfind("n:", 0) == 0) {
+    std::string_view text = w.Text();
+    if (text.substr(0, 2) == "n:") {
         uint32_t v;
-        if (!ParseNumber32(w.text.substr(2), v)) {
-            error = "bad number operand: " + w.text;
+        if (!ParseNumber32(text.substr(2), v)) {
+            error = "bad number operand: " + std::string(text);
             return false;
         }
         bytes = BigEndian(v);
         return true;
     }
-    if (w.text.rfind("x:", 0) == 0) {
-        if (!ParseHex(w.text.substr(2), bytes)) {
-            error = "bad hex operand: " + w.text;
+    if (text.substr(0, 2) == "x:") {
+        if (!ParseHex(text.substr(2), bytes)) {
+            error = "bad hex operand: " + std::string(text);
             return false;
         }
         return true;
     }
-    error = "bad operand: " + w.text;
+    error = "bad operand: " + std::string(text);
     return false;
 }
 
-bool ParseArg(const Word &w, ScriptArg &arg, std::string &error)
+bool ParseArg(Word &w, ScriptArg &arg, std::string &error)
 {
+    std::string_view text = w.Text();
     if (w.quoted) {
         if (w.prefix.empty()) {
             arg.kind = ArgKind::Text;
         } else if (w.prefix == "buf:") {
             arg.kind = ArgKind::Buffer;
-            if (w.text.size() > 259) {
+            if (text.size() > 259) {
                 error = "buf text longer than 259 bytes";
                 return false;
             }
         } else {
-            error = "bad argument: " + w.prefix + "\"...\"";
+            error = "bad argument: " + std::string(w.prefix) + "\"...\"";
             return false;
         }
-        arg.bytes = w.text;
+        arg.bytes = w.TakeText();
         return true;
     }
-    if (w.text == "buf") {
+    if (text == "buf") {
         arg.kind = ArgKind::Buffer;
         return true;
     }
-    if (w.text.rfind("x:", 0) == 0) {
+    if (text.substr(0, 2) == "x:") {
         arg.kind = ArgKind::Bytes;
-        if (!ParseHex(w.text.substr(2), arg.bytes)) {
-            error = "bad hex argument: " + w.text;
+        if (!ParseHex(text.substr(2), arg.bytes)) {
+            error = "bad hex argument: " + std::string(text);
             return false;
         }
         return true;
     }
     arg.kind = ArgKind::Number;
-    if (!ParseNumber32(w.text, arg.number)) {
-        error = "bad argument: " + w.text;
+    if (!ParseNumber32(text, arg.number)) {
+        error = "bad argument: " + std::string(text);
         return false;
     }
     return true;
@@ -245,9 +293,9 @@ bool ParseArg(const Word &w, ScriptArg &arg, std::string &error)
 bool TakeShowText(std::vector<Word> &words, bool &showText, std::string &error)
 {
     for (size_t i = 0; i < words.size(); i++) {
-        if (words[i].quoted || words[i].text != "->")
+        if (words[i].quoted || words[i].Text() != "->")
             continue;
-        if (i + 2 != words.size() || words[i + 1].text != "text" || words[i + 1].quoted) {
+        if (i + 2 != words.size() || words[i + 1].Text() != "text" || words[i + 1].quoted) {
             error = "'->' must be followed by 'text' at the end of the line";
             return false;
         }
@@ -263,10 +311,10 @@ bool ParseAnswer(const std::vector<Word> &w, ScriptLine &out, std::string &error
         error = "answer needs what and how";
         return false;
     }
-    out.answerWhat = w[1].text;
-    const std::string &how = w[2].text;
+    out.answerWhat = w[1].Text();
+    std::string_view how = w[2].Text();
     auto number = [&](size_t i, int64_t &v) {
-        if (i >= w.size() || !ParseNumber(w[i].text, v)) {
+        if (i >= w.size() || !ParseNumber(w[i].Text(), v)) {
             error = "answer needs a number";
             return false;
         }
@@ -326,7 +374,7 @@ bool ParseAnswer(const std::vector<Word> &w, ScriptLine &out, std::string &error
             out.answerAction = "ok";
             if (w.size() == 4) {
                 int64_t copies;
-                if (w[3].text.rfind("copies=", 0) != 0 || !ParseNumber(w[3].text.substr(7), copies)) {
+                if (w[3].Text().substr(0, 7) != "copies=" || !ParseNumber(w[3].Text().substr(7), copies)) {
                     error = "expected copies=N";
                     return false;
                 }
@@ -350,8 +398,9 @@ extra:
 
 bool ParseScriptLine(const std::string &line, ScriptLine &out, std::string &error)
 {
-    std::vector<Word> words;
-    words.reserve(8);
+    /* Kept from line to line, so that a line costs no allocation of it. */
+    static thread_local std::vector<Word> words;
+    words.clear();
     out = ScriptLine{};
     if (!SplitWords(line, words, error))
         return false;
@@ -361,16 +410,17 @@ bool ParseScriptLine(const std::string &line, ScriptLine &out, std::string &erro
         error = "a line starts with a command";
         return false;
     }
-    const std::string &cmd = words[0].text;
+    /* A view into the line: it stays as the words are taken off. */
+    std::string_view cmd = words[0].Text();
     if (cmd == "atom" || cmd == "msg") {
         if (!TakeShowText(words, out.showText, error))
             return false;
     }
     if (cmd == "atom") {
         /* default=V, after the operand if there is one. */
-        if (words.size() > 3 && !words.back().quoted && words.back().text.rfind("default=", 0) == 0) {
-            if (!ParseNumber32(words.back().text.substr(8), out.defaultResult)) {
-                error = "bad default: " + words.back().text;
+        if (words.size() > 3 && !words.back().quoted && words.back().Text().substr(0, 8) == "default=") {
+            if (!ParseNumber32(words.back().Text().substr(8), out.defaultResult)) {
+                error = "bad default: " + std::string(words.back().Text());
                 return false;
             }
             words.pop_back();
@@ -380,7 +430,7 @@ bool ParseScriptLine(const std::string &line, ScriptLine &out, std::string &erro
             return false;
         }
         out.kind = LineKind::Atom;
-        if (!ParseNumber32(words[1].text, out.stream) || !ParseNumber32(words[2].text, out.number)) {
+        if (!ParseNumber32(words[1].Text(), out.stream) || !ParseNumber32(words[2].Text(), out.number)) {
             error = "atom needs a stream and an atom number";
             return false;
         }
@@ -391,7 +441,7 @@ bool ParseScriptLine(const std::string &line, ScriptLine &out, std::string &erro
         return true;
     }
     if (cmd == "msg") {
-        if (words.size() < 2 || !ParseNumber32(words[1].text, out.number)) {
+        if (words.size() < 2 || !ParseNumber32(words[1].Text(), out.number)) {
             error = "usage: msg N [ARG]... [-> text]";
             return false;
         }
@@ -405,8 +455,8 @@ bool ParseScriptLine(const std::string &line, ScriptLine &out, std::string &erro
         return true;
     }
     if (cmd == "notify") {
-        if (words.size() != 3 || !ParseNumber32(words[1].text, out.number) ||
-            !ParseNumber32(words[2].text, out.stream)) {
+        if (words.size() != 3 || !ParseNumber32(words[1].Text(), out.number) ||
+            !ParseNumber32(words[2].Text(), out.stream)) {
             error = "usage: notify CODE S";
             return false;
         }
@@ -419,12 +469,12 @@ bool ParseScriptLine(const std::string &line, ScriptLine &out, std::string &erro
     }
     if (cmd == "press" || cmd == "pump") {
         if (words.size() != 1) {
-            error = cmd + " takes no arguments";
+            error = std::string(cmd) + " takes no arguments";
             return false;
         }
         out.kind = cmd == "press" ? LineKind::Press : LineKind::Pump;
         return true;
     }
-    error = "unknown command: " + cmd;
+    error = "unknown command: " + std::string(cmd);
     return false;
 }

@@ -90,6 +90,7 @@ void STANDINAPI StandIn_SetProfileCache(int)
 
 #else /* native */
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -174,16 +175,21 @@ std::string_view Unquoted(std::string_view value)
     return value;
 }
 
-/* One line of the file: where it lies in the text, and what it is. */
+/* One line of the file: where it lies in the text, and what it is. A file
+ * has a record per line: the small fields go last, so that they share the
+ * padding. */
 struct IniLine {
-    enum Kind { BLANK, SECTION, ENTRY } kind;
+    enum Kind : uint8_t { BLANK, SECTION, ENTRY };
     size_t start;           /* first byte */
     size_t end;             /* the byte after its text, before its line end */
-    size_t next;            /* the first byte of the next line */
     std::string_view name;  /* section or entry name */
     std::string_view value; /* an entry's value, trimmed, quotes kept */
+    Kind kind;
+    uint8_t breakLength;    /* of its line end: 2 for CR LF, 0 for a last line without one */
     bool hasValue = false;  /* an entry with '=' */
 
+    /* The first byte of the next line. */
+    size_t Next() const { return end + breakLength; }
     /* An entry that a key list shows: one with a value, not a comment. */
     bool Listed() const { return kind == ENTRY && hasValue && name.substr(0, 1) != ";"; }
 };
@@ -330,6 +336,11 @@ private:
         if (all.substr(0, UTF8_BOM.size()) == UTF8_BOM)
             bodyStart = UTF8_BOM.size();
         bool ended = false; /* lineEnd taken from the first line end */
+        /* At most a line per line-end byte, and one more: room made at
+         * once, so that the lines are never moved (room never used costs
+         * nothing until it is touched). */
+        lines.reserve((size_t)std::count(text.begin(), text.end(), '\n') +
+                      (size_t)std::count(text.begin(), text.end(), '\r') + 1);
         for (size_t start = bodyStart; start < all.size();) {
             size_t end = start;
             while (end < all.size() && !IsLineBreak(all[end]))
@@ -360,16 +371,18 @@ private:
 
     static IniLine ParseLine(std::string_view line, size_t start, size_t end, size_t next)
     {
+        uint8_t breakLength = (uint8_t)(next - end);
         std::string_view text = Trim(line);
         if (text.empty())
-            return {IniLine::BLANK, start, end, next, {}, {}};
+            return {start, end, {}, {}, IniLine::BLANK, breakLength};
         size_t close = text.rfind(']');
         if (text[0] == '[' && close != std::string_view::npos)
-            return {IniLine::SECTION, start, end, next, Trim(text.substr(1, close - 1)), {}};
+            return {start, end, Trim(text.substr(1, close - 1)), {}, IniLine::SECTION, breakLength};
         size_t equals = text.find('=');
         if (equals == std::string_view::npos)
-            return {IniLine::ENTRY, start, end, next, text, {}};
-        return {IniLine::ENTRY, start, end, next, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1)), true};
+            return {start, end, text, {}, IniLine::ENTRY, breakLength};
+        return {start, end, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1)), IniLine::ENTRY, breakLength,
+                true};
     }
 };
 
@@ -388,19 +401,27 @@ bool HostPathOf(const char *file, std::string &hostPath, struct stat &info)
     return true;
 }
 
-bool ReadAll(int fd, std::string &text)
+/* Reads the file to its end into text, `expected` bytes long by its stat:
+ * read in place, so that the text's pages are touched once (a page first
+ * touched costs far more than the bytes copied into it). */
+bool ReadAll(int fd, size_t expected, std::string &text)
 {
-    char chunk[65536];
+    text.resize(expected + 1); /* the byte more shows that the file grew */
+    size_t used = 0;
     for (;;) {
-        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (used == text.size())
+            text.resize(2 * text.size());
+        ssize_t got = read(fd, text.data() + used, text.size() - used);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return false;
         if (got == 0)
-            return true;
-        text.append(chunk, (size_t)got);
+            break;
+        used += (size_t)got;
     }
+    text.resize(used);
+    return true;
 }
 
 int64_t Now()
@@ -443,7 +464,7 @@ IniPtr Load(const std::string &hostPath, struct stat &info)
     int64_t readTime = Now();
     int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     std::string text;
-    bool read = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadAll(fd, text);
+    bool read = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadAll(fd, (size_t)info.st_size, text);
     if (fd >= 0)
         close(fd);
     if (!read) {
@@ -580,9 +601,9 @@ std::string Spliced(const std::string &text, size_t from, size_t to, std::string
 size_t AfterLine(const IniFile &ini, size_t at, std::string &prefix)
 {
     const IniLine &line = ini.lines[at];
-    if (line.next == line.end)
+    if (line.Next() == line.end)
         prefix = ini.lineEnd;
-    return line.next;
+    return line.Next();
 }
 
 } // namespace
@@ -690,7 +711,7 @@ BOOL FMCDECL VantrelWritePrivateProfileString(const char *section, const char *k
                 continue;
             size_t at = ini->FindKey(s, key);
             if (at != NO_LINE)
-                return Store(hostPath, Spliced(text, ini->lines[at].start, ini->lines[at].next, {}), old);
+                return Store(hostPath, Spliced(text, ini->lines[at].start, ini->lines[at].Next(), {}), old);
         }
         return TRUE;
     }

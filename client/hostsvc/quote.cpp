@@ -25,6 +25,15 @@ size_t EscapeByte(unsigned char byte, char piece[8])
     return strlen(piece);
 }
 
+namespace {
+
+bool ShownAsItIs(unsigned char byte)
+{
+    return byte >= 32 && byte != 127 && byte != '\\' && byte != '"';
+}
+
+} // namespace
+
 void STANDINAPI StandIn_QuoteText(const char *text, char *out, size_t size)
 {
     if (size < 3) {
@@ -32,18 +41,25 @@ void STANDINAPI StandIn_QuoteText(const char *text, char *out, size_t size)
             out[0] = '\0';
         return;
     }
+    /* Invariant: n + 2 <= size, room for the closing quote and the zero. */
     size_t n = 0;
     out[n++] = '"';
-    for (const unsigned char *p = (const unsigned char *)(text ? text : ""); *p; p++) {
-        if (*p >= 32 && *p != 127 && *p != '\\' && *p != '"') { /* shown as it is */
-            if (n + 3 > size)
-                break;
-            out[n++] = (char)*p;
-            continue;
+    for (const unsigned char *p = (const unsigned char *)(text ? text : ""); *p;) {
+        const unsigned char *run = p;
+        while (ShownAsItIs(*p))
+            p++;
+        size_t count = (size_t)(p - run), room = size - 2 - n;
+        memcpy(out + n, run, count < room ? count : room);
+        if (count > room) {
+            n += room;
+            break;
         }
+        n += count;
+        if (!*p)
+            break;
         char piece[8];
-        size_t len = EscapeByte(*p, piece);
-        if (n + len + 2 > size) /* room for the closing quote and the zero */
+        size_t len = EscapeByte(*p++, piece);
+        if (n + len + 2 > size)
             break;
         memcpy(out + n, piece, len);
         n += len;

@@ -10,6 +10,17 @@
  * The drive table and the current directory are process-wide and are set up
  * by the program before the tool runs; like the tool itself they are used
  * from one thread.
+ *
+ * PlatformHostPathInfo, asked for the same few files over and over (a
+ * profile read per call), remembers how a path text resolved when its
+ * spelling as given names an existing entry. Invariant: an entry's host
+ * path is the drive's folder joined with the path's components as given,
+ * for the drive table and current directory of the moment (every change to
+ * either forgets all entries). A full lookup begins with a stat of exactly
+ * that host path and ends there when it succeeds, so a remembered path
+ * whose stat succeeds now resolves as a full lookup would: only the parsing
+ * and joining are saved, never the look at the file system. When the stat
+ * fails the entry is dropped and the path is looked up in full.
  */
 #include "platform/native/native.h"
 
@@ -28,6 +39,22 @@ bool driveCReady = false;
 
 /* The current directory: full, never with a trailing separator. */
 WinPath currentDirectory;
+
+/* Path texts whose spelling as given was found on the host (see the top). */
+struct Remembered {
+    std::string win;  /* the path text as given */
+    std::string host; /* where it is */
+    bool trailingSeparator = false;
+};
+constexpr size_t REMEMBERED_PATHS = 8;
+std::array<Remembered, REMEMBERED_PATHS> remembered;
+size_t rememberedCount, rememberedNext;
+
+void ForgetPaths()
+{
+    rememberedCount = 0;
+    rememberedNext = 0;
+}
 
 bool IsSeparator(char c)
 {
@@ -70,6 +97,7 @@ const std::string *DriveFolder(char letter)
             mkdir(driveFolders[index].c_str(), 0777);
         }
         driveCReady = true;
+        ForgetPaths();
     }
     return driveFolders[index].empty() ? nullptr : &driveFolders[index];
 }
@@ -304,16 +332,52 @@ void PlatformSetDrive(char letter, const char *hostFolder)
     driveFolders[index] = folder;
     if (index == 'C' - 'A')
         driveCReady = hostFolder != nullptr;
+    ForgetPaths();
 }
 
 bool PlatformHostPathInfo(const char *winPath, char *hostPath, size_t size, struct stat *info)
 {
+    if (winPath != nullptr) {
+        for (size_t i = 0; i < rememberedCount; i++) {
+            const Remembered &entry = remembered[i];
+            if (std::strcmp(entry.win.c_str(), winPath) != 0)
+                continue;
+            struct stat found;
+            if (stat(entry.host.c_str(), &found) != 0) {
+                if (i + 1 != rememberedCount)
+                    remembered[i] = std::move(remembered[rememberedCount - 1]);
+                rememberedNext = --rememberedCount;
+                break;
+            }
+            if (hostPath == nullptr || entry.host.size() >= size)
+                return false;
+            /* As NativeResolve: "NAME\" names a folder, not a file. */
+            if (entry.trailingSeparator && !S_ISDIR(found.st_mode))
+                found = {};
+            memcpy(hostPath, entry.host.c_str(), entry.host.size() + 1);
+            if (info != nullptr)
+                *info = found;
+            return true;
+        }
+    }
     HostPath path;
     if (NativeResolve(winPath, path) != ERROR_SUCCESS || hostPath == nullptr || path.host.size() >= size)
         return false;
     FmCopyText(hostPath, path.host.c_str(), size);
     if (info != nullptr)
         *info = path.info;
+    /* Remembered when found as spelled: the host path is then the drive's
+     * folder joined with the components as given. */
+    const std::string *folder = DriveFolder(path.win.drive);
+    if (path.info.st_nlink != 0 && !path.win.parts.empty() && folder != nullptr &&
+        path.host == Joined(*folder, path.win.parts, path.win.parts.size())) {
+        Remembered &entry = remembered[rememberedNext];
+        entry.win = winPath;
+        entry.host = path.host;
+        entry.trailingSeparator = path.win.trailingSeparator;
+        rememberedCount = std::max(rememberedCount, rememberedNext + 1);
+        rememberedNext = (rememberedNext + 1) % REMEMBERED_PATHS;
+    }
     return true;
 }
 
@@ -329,6 +393,7 @@ void PlatformSetCurrentDirectory(const char *winPath)
         return;
     path.trailingSeparator = false;
     currentDirectory = std::move(path);
+    ForgetPaths();
 }
 
 /* Puts `text` in a caller's buffer the Windows way: the length written
@@ -359,6 +424,7 @@ BOOL WINAPI SetCurrentDirectoryA(LPCSTR path)
         return NativeFail(error, FALSE);
     target.win.trailingSeparator = false;
     currentDirectory = std::move(target.win);
+    ForgetPaths();
     return TRUE;
 }
 
