@@ -125,6 +125,11 @@ inline StreamContext *ResolveForward(StreamContext *ctx)
     return ctx->forwardStream == 0 ? ctx : FollowForwardChain(ctx);
 }
 
+/* Atom 0 and message 0 with a stream to forward to: ctx's stream now
+ * forwards to `forward`, whose context is opened when it has none; 0 ends
+ * the forwarding and opens nothing. */
+void ForwardStream(StreamContext *ctx, uint32_t forward);
+
 /* The context in which a stream's atoms and messages are carried out: its
  * own, or the one at the end of its forwarding chain; null (logged by the
  * lookups) when there is none. */

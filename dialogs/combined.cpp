@@ -68,7 +68,7 @@ FMVALUE SaveAndCreateFile(const char *directory, char *path, const char *title, 
     temp->createSize = createSize;
     FMVALUE result = 0;
     if (Chosen(temp, DoFileDialog(temp, title, 1)) &&
-        Chosen(temp, FileOperation(temp, FILEOP_CREATE, 0, 0)))
+        Chosen(temp, CreateFileOp(temp, 0, 0)))
         result = GetContextItem(temp, LONG_PATH_ITEM, path);
     FreeContext(temp);
     return result;
