@@ -1,7 +1,8 @@
 /*
- * fileops.h: the operations on a stream's file, the formatted text writer
- * that text-mode appends go through, and the result codes by which they,
- * the dialogs and the writer report to the stream.
+ * fileops.h: the operations on a stream's file and the result codes by
+ * which they, the dialogs and the text writer report to the stream. The
+ * formatted text writer that text-mode appends go through is private to
+ * this folder (writer.h).
  *
  * A reporting operation stores FMERR_OK in the context's resultCode when it
  * begins and a code below when it fails; the code stays until the next such
@@ -126,16 +127,10 @@ const OpenMode &OpenModeOf(uint16_t mode);
  * delete (and of ENOENT, which is 2 like ERROR_FILE_NOT_FOUND). */
 uint16_t ResultFromError(FMVALUE error);
 
-/* ---- formatted text writer (writer.cpp) ----------------------------------
+/* ---- formatted text writer (writer.cpp, writer.h) -------------------------
  *
- * Turns appended text into lines: LF dropped, CR ends a line, DEL as CR
- * (textFlags 8), ESC and an item code replaced by the item's text
- * (textFlags 16), wrapped at spaces before lineWidth, indent spaces before
- * each line, CR or CR LF (textFlags 4) after it. Finished lines wait in
- * outputBlock, written when the next line would not fit and at a flush.
- *
- * Invariants, kept by every step below: wordLen <= 249, lineLen <= 255,
- * blockLen <= 1023, each text terminated after its length. */
+ * The bits of textFlags (item 17) and the writer's limits, which the
+ * client's lineWidth and indent are held to. */
 enum : uint32_t {
     TEXT_CRLF = 4,   /* every CR written is followed by LF */
     TEXT_DEL_CR = 8, /* DEL (127) ends a line like CR */
@@ -150,31 +145,5 @@ enum {
     TEXT_INDENT_MAX = 766, /* larger indent values count as this */
     TEXT_ITEM_MAX = 255,   /* longest expansion of one item */
 };
-
-struct TextWork {
-    uint32_t wordHasText; /* the pending word holds more than spaces */
-    uint16_t wordLen;
-    uint16_t lineLen;
-    uint16_t blockLen;
-    char pendingWord[TEXT_WORD_MAX + 1];
-    char currentLine[TEXT_LINE_MAX + 1];
-    char outputBlock[TEXT_BLOCK_SIZE];
-};
-
-/* Each answers 0, or FMERR_DISK_FULL when a write came up short;
- * WriteFormattedText also FMERR_FAILED when no TextWork could be made. */
-uint16_t WriteFormattedText(StreamContext *ctx, const void *data, FMVALUE length);
-uint16_t FlushTextWork(StreamContext *ctx, TextWork *work);
-uint16_t PlaceWord(StreamContext *ctx, TextWork *work);
-uint16_t EndLine(StreamContext *ctx, TextWork *work);
-uint16_t BreakLine(StreamContext *ctx, TextWork *work);
-uint16_t WriteTextBlock(StreamContext *ctx, TextWork *work);
-/* Writes the text of item `code` (the ESC's second byte, signed) into text,
- * a buffer of TEXT_ITEM_MAX + 1 bytes; answers its length. */
-int FormatItem(StreamContext *ctx, int code, char *text);
-/* Whether the writer holds a word, a line or a block not yet written. */
-bool TextWorkPending(const TextWork *work);
-/* Forgets what the writer holds (the file it was meant for is closed). */
-void DropTextWork(TextWork *work);
 
 #endif /* FM_FILEOPS_FILEOPS_H */

@@ -19,6 +19,7 @@
  * a file already open (append, seek, read all, flush, close) go on.
  */
 #include "fileops/fileops.h"
+#include "fileops/writer.h"
 #include "shell/shell.h"
 
 #include <array>

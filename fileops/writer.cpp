@@ -23,6 +23,7 @@
  * rest of the data are dropped; what was collected stays for a later flush.
  */
 #include "fileops/fileops.h"
+#include "fileops/writer.h"
 
 #include <algorithm>
 #include <array>
