@@ -245,8 +245,8 @@ constexpr AtomRow atomRows[] = {
     DoRow<DeleteTypeFromContext, Context, TypeIdOrOwn>(8, "delete type from list"),
     /* 9, 10: the registry's types that typeMask and typeMatch select,
      * added or removed. */
-    DoRow<ApplyTypeMask, Context, Value<0>>(9, "add selected types"),
-    DoRow<ApplyTypeMask, Context, Value<1>>(10, "remove selected types"),
+    DoRow<ApplyTypeMask, Context, Value<TYPES_ADD>>(9, "add selected types"),
+    DoRow<ApplyTypeMask, Context, Value<TYPES_REMOVE>>(10, "remove selected types"),
     /* 11: register a group (a number not 0) or a type from the context. */
     DoRow<RegisterContextType, Context, DataNotZero>(11, "register type or group"),
     /* 12, 14, 15: unregister; add to and delete from the current group. */
@@ -258,8 +258,8 @@ constexpr AtomRow atomRows[] = {
      * context's own extension. */
     DoRow<SelectTypeByExtension, Context, TextOrNull>(16, "select type by extension"),
     /* 17, 18: the Open and Save As dialogs; the data is the title. */
-    DoRow<DoFileDialog, Context, TextOrNull, Value<0>>(17, "Open dialog"),
-    DoRow<DoFileDialog, Context, TextOrNull, Value<1>>(18, "Save As dialog"),
+    DoRow<DoFileDialog, Context, TextOrNull, Value<OPEN_DIALOG>>(17, "Open dialog"),
+    DoRow<DoFileDialog, Context, TextOrNull, Value<SAVE_AS_DIALOG>>(18, "Save As dialog"),
     NoRow(19),
     {{20, "print dialog or box", AtomOperand::KindAndTitle, AtomAnswer::Default}, AtomPrintDialog},
     FileRow<CreateFileOp>(21, "create file"),

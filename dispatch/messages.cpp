@@ -288,8 +288,8 @@ constexpr MsgRow msgRows[] = {
     DoRow<AddTypeToContext, Context, TypeIdOrOwn>(7, 7, STREAM, "add type to list"),
     DoRow<DeleteTypeFromContext, Context, TypeIdOrOwn>(8, 8, STREAM, "delete type from list"),
     /* 9, 10: the registry's types that the mask selects, added or removed. */
-    DoRow<ApplyTypeMask, Context, Value<0>>(9, 9, STREAM, "add selected types"),
-    DoRow<ApplyTypeMask, Context, Value<1>>(10, 10, STREAM, "remove selected types"),
+    DoRow<ApplyTypeMask, Context, Value<TYPES_ADD>>(9, 9, STREAM, "add selected types"),
+    DoRow<ApplyTypeMask, Context, Value<TYPES_REMOVE>>(10, 10, STREAM, "remove selected types"),
     /* 11: register a group (argument 1's low 16 bits not 0) or a type. */
     DoRow<RegisterContextType, Context, Flag1>(11, 11, STREAM, "register type or group"),
     /* 12, 14, 15: unregister; add to and delete from the current group. */
@@ -300,8 +300,8 @@ constexpr MsgRow msgRows[] = {
     /* 16: select the type of a text's extension; none: the context's own. */
     DoRow<SelectTypeByExtension, Context, Text<1>>(16, 16, STREAM, "select type by extension"),
     /* 17, 18: the Open and Save As dialogs; argument 1 is the title. */
-    DoRow<DoFileDialog, Context, Text<1>, Value<0>>(17, 17, STREAM, "Open dialog"),
-    DoRow<DoFileDialog, Context, Text<1>, Value<1>>(18, 18, STREAM, "Save As dialog"),
+    DoRow<DoFileDialog, Context, Text<1>, Value<OPEN_DIALOG>>(17, 17, STREAM, "Open dialog"),
+    DoRow<DoFileDialog, Context, Text<1>, Value<SAVE_AS_DIALOG>>(18, 18, STREAM, "Save As dialog"),
     NoRow(19, 19),
     /* 20: argument 1 the kind, argument 2 the title. */
     DoRow<DoPrintDialog, Context, U32<1>, TextIfGiven<2>>(20, 20, STREAM, "print dialog or box"),
