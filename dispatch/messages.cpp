@@ -136,7 +136,7 @@ FMVALUE Answer(MsgCall &c)
 void InvalidStream(MsgCall &c)
 {
     ReportError("Invalid SID for message: %u", (unsigned)c.message);
-    *c.status = 2;
+    *c.status = MSG_NO_STREAM;
 }
 
 /* 0: without arguments, a new stream from the client; with them, forward
@@ -414,7 +414,7 @@ const MsgFact *MsgFacts(size_t *count)
 
 FMVALUE ToolMsgHandler(FMVALUE message, uint32_t *status, FMVALUE count, void *args)
 {
-    *status = 0;
+    *status = MSG_DONE;
     MsgCall call{nullptr, FmLow16(message), count, static_cast<const FMVALUE *>(args), status};
     if (call.message >= MSG_LIMIT)
         return 0;
