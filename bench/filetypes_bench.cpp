@@ -45,9 +45,9 @@ void BM_ApplyTypeMask(benchmark::State &state)
     UseRegistryOf(n);
     StreamContext *ctx = NewContext();
     for (auto _ : state) {
-        ApplyTypeMask(ctx, 0);
+        ApplyTypeMask(ctx, TYPES_ADD);
         state.PauseTiming();
-        ApplyTypeMask(ctx, 1);
+        ApplyTypeMask(ctx, TYPES_REMOVE);
         state.ResumeTiming();
     }
     FreeContext(ctx);
@@ -59,9 +59,9 @@ void BM_ConstructFilter(benchmark::State &state)
     int n = (int)state.range(0);
     UseRegistryOf(n);
     StreamContext *ctx = NewContext();
-    ApplyTypeMask(ctx, 0);
+    ApplyTypeMask(ctx, TYPES_ADD);
     for (auto _ : state) {
-        char *filter = ConstructFilter(ctx, 1);
+        char *filter = ConstructFilter(ctx, FILTER_WITH_ALL_FILES);
         benchmark::DoNotOptimize(filter);
         Mem_Free("DoFileDialog", filter);
     }

@@ -125,6 +125,11 @@ inline StreamContext *ResolveForward(StreamContext *ctx)
     return ctx->forwardStream == 0 ? ctx : FollowForwardChain(ctx);
 }
 
+/* Atom 0 and message 0 with a stream to forward to: ctx's stream now
+ * forwards to `forward`, whose context is opened when it has none; 0 ends
+ * the forwarding and opens nothing. */
+void ForwardStream(StreamContext *ctx, uint32_t forward);
+
 /* The context in which a stream's atoms and messages are carried out: its
  * own, or the one at the end of its forwarding chain; null (logged by the
  * lookups) when there is none. */
@@ -166,7 +171,7 @@ struct ItemFact {
     ItemSetRule set;
     ItemGetRule get;
     uint16_t size;
-    int kind;
+    int kind; /* an ItemKind, or -1 */
 };
 enum { ITEM_LAST = 44 };
 bool ItemFactOf(uint16_t item, ItemFact *fact);
@@ -175,12 +180,17 @@ bool ItemFactOf(uint16_t item, ItemFact *fact);
 FMVALUE SetContextItem(StreamContext *ctx, FMVALUE item, FMVALUE data, FMVALUE length);
 FMVALUE GetContextItem(StreamContext *ctx, FMVALUE item, char *output);
 void SetProfilePath(StreamContext *ctx, const char *text);
-/* How the text writer renders items 0 to 41: 0 "%u" of the low 16 bits,
- * 1 "%lu" of 32 bits, 2 the item's text. ItemKindTable[item] reads the kind
- * column of the item table (context/items.cpp). */
+/* How the text writer renders items 0 to 41 (an item code after ESC).
+ * ItemKindTable[item] reads the kind column of the item table
+ * (context/items.cpp). */
+enum class ItemKind : uint8_t {
+    Low16 = 0, /* "%u" of the low 16 bits; also a refused item 0 */
+    Long = 1,  /* "%lu" of the 32-bit value */
+    Text = 2,  /* the item's text, nothing for an item that is refused */
+};
 enum { ITEM_KIND_COUNT = 42 };
 struct ItemKindView {
-    uint32_t operator[](int item) const;
+    ItemKind operator[](int item) const;
 };
 extern const ItemKindView ItemKindTable;
 

@@ -40,12 +40,7 @@ namespace {
 using SetRule = ItemSetRule;
 using GetRule = ItemGetRule;
 
-/* How the text writer renders items 0 to 41 (ItemKindTable). */
-enum class Kind : uint8_t {
-    Low16 = 0, /* "%u" of the low 16 bits; also a refused item 0 */
-    Long = 1,  /* "%lu" of the 32-bit value */
-    Text = 2,  /* the item's text, nothing for an item that is refused */
-};
+using Kind = ItemKind;
 
 struct ItemRow {
     SetRule set;
@@ -175,10 +170,10 @@ void ToShortForm(char *output)
 
 } /* namespace */
 
-uint32_t ItemKindView::operator[](int item) const
+ItemKind ItemKindView::operator[](int item) const
 {
     assert(item >= 0 && item < ITEM_KIND_COUNT);
-    return (uint32_t)ItemRows[item].kind;
+    return ItemRows[item].kind;
 }
 
 const ItemKindView ItemKindTable{};

@@ -168,6 +168,13 @@ StreamContext *GetOrOpenContext(uint32_t id)
     return OpenContext(id);
 }
 
+void ForwardStream(StreamContext *ctx, uint32_t forward)
+{
+    ctx->forwardStream = forward;
+    if (forward != 0)
+        GetOrOpenContext(forward);
+}
+
 StreamContext *NewContext(void)
 {
     auto *ctx = static_cast<StreamContext *>(Mem_Alloc("fil001", sizeof(StreamContext), 0));

@@ -35,7 +35,7 @@ StreamContext *NewSelectingContext(const char *directory, uint32_t typeMatch, in
     temp->typeMatch = typeMatch;
     temp->typeMask = typeMask;
     FmCopyText(temp->directory, directory);
-    ApplyTypeMask(temp, 0);
+    ApplyTypeMask(temp, TYPES_ADD);
     return temp;
 }
 
@@ -50,7 +50,7 @@ FMVALUE OpenFileToBuffer(const char *directory, char *output, const char *title,
     if (!temp)
         return 0;
     FMVALUE result = 0;
-    if (Chosen(temp, DoFileDialog(temp, title, 0)))
+    if (Chosen(temp, DoFileDialog(temp, title, OPEN_DIALOG)))
         result = GetContextItem(temp, LONG_PATH_ITEM, output);
     FreeContext(temp);
     return result;
@@ -67,8 +67,8 @@ FMVALUE SaveAndCreateFile(const char *directory, char *path, const char *title, 
     SplitFileName(path, temp->fileName);
     temp->createSize = createSize;
     FMVALUE result = 0;
-    if (Chosen(temp, DoFileDialog(temp, title, 1)) &&
-        Chosen(temp, FileOperation(temp, FILEOP_CREATE, 0, 0)))
+    if (Chosen(temp, DoFileDialog(temp, title, SAVE_AS_DIALOG)) &&
+        Chosen(temp, CreateFileOp(temp, 0, 0)))
         result = GetContextItem(temp, LONG_PATH_ITEM, path);
     FreeContext(temp);
     return result;
@@ -94,9 +94,9 @@ FMVALUE SaveFileOnPath(char *path, const char *title)
     temp->typeMask = -1;
     SplitDirectory(path, temp->directory);
     SplitFileName(path, temp->fileName);
-    ApplyTypeMask(temp, 0);
+    ApplyTypeMask(temp, TYPES_ADD);
     FMVALUE result = 0;
-    if (Chosen(temp, DoFileDialog(temp, title, 1))) {
+    if (Chosen(temp, DoFileDialog(temp, title, SAVE_AS_DIALOG))) {
         JoinPath(path, temp->directory, temp->fileName);
         result = FmAddr(path);
     }

@@ -12,12 +12,13 @@
 
 #include "context/context.h"
 
-/* The Open (save 0) or Save As dialog for a stream: its types as filters
+/* The Open or Save As dialog for a stream: its types as filters
  * behind "All Files (*.*)", starting in its directory, else in the one
  * last chosen under its dirKey, else in the client's directory. On success
  * the context's directory, fileName and type take the choice, and the
  * directory is remembered under dirKey. Answers the resultCode. */
-uint16_t DoFileDialog(StreamContext *ctx, const char *title, int save);
+enum FileDialogKind { OPEN_DIALOG = 0, SAVE_AS_DIALOG = 1 };
+uint16_t DoFileDialog(StreamContext *ctx, const char *title, FileDialogKind kind);
 
 /* Kinds of DoPrintDialog; every other value acts as PRINT_SETUP. */
 enum : uint32_t { PRINT_DIALOG = 0, PRINT_SETUP = 1, PRINT_BOX_OPEN = 2, PRINT_BOX_CLOSE = 3 };

@@ -79,7 +79,7 @@ const char *InitialDirectory(const StreamContext *ctx)
 }
 
 /* Step 9: the chosen path goes into the context. */
-void StoreChoice(StreamContext *ctx, int save)
+void StoreChoice(StreamContext *ctx, bool save)
 {
     SplitDirectory(fileBuffer, ctx->directory);
     SplitFileName(fileBuffer, ctx->fileName);
@@ -91,7 +91,7 @@ void StoreChoice(StreamContext *ctx, int save)
     if (save) {
         /* The name's own extension decides over the filter picked. */
         if (const char *ext = HostGetFileExt(fileBuffer))
-            index = FilterIndexOfExtension(ctx, ext, 1);
+            index = FilterIndexOfExtension(ctx, ext, FILTER_WITH_ALL_FILES);
     }
     if (save && index > 1) {
         if (const FileTypeEntry *record = TypeAtFilterIndex(ctx, index)) {
@@ -152,18 +152,19 @@ char *IdbGetText(FMVALUE key, char *buffer)
     return record;
 }
 
-uint16_t DoFileDialog(StreamContext *ctx, const char *title, int save)
+uint16_t DoFileDialog(StreamContext *ctx, const char *title, FileDialogKind kind)
 {
+    const bool save = kind == SAVE_AS_DIALOG;
     HostSend(HOST_KIND_TOOLMSG, HOST_DIALOG_COMPONENT, HOST_DIALOG_NOTICE, &hostStatusSlot,
              (FMVALUE)HOST_DIALOG_NOTICE_VALUE);
     memset(&fileDialog, 0, sizeof fileDialog);
-    char *filter = ConstructFilter(ctx, 1);
+    char *filter = ConstructFilter(ctx, FILTER_WITH_ALL_FILES);
     FmCopyText(fileBuffer, ctx->fileName);
 
     uint32_t index = 0;
     const char *defExt = nullptr;
     if (const char *ext = HostGetFileExt(fileBuffer)) {
-        index = FilterIndexOfExtension(ctx, ext, 1);
+        index = FilterIndexOfExtension(ctx, ext, FILTER_WITH_ALL_FILES);
         if (index != 0) {
             FmCopyText(defaultExtension, ext);
             defExt = defaultExtension;

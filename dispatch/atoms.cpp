@@ -4,7 +4,8 @@
  * Every atom of protocol 8 arrives here with an AtomRecord. The handler
  * finds the stream's context, follows its forwarding chain and carries out
  * the atom's row of atomTable below; the atom's value and a status go back
- * to the client. An atom number without a row answers status 0 and its
+ * to the client. Every atom number below 45 has one row; a row without a
+ * function (NoRow), and every number above 44, answers status 0 and its
  * defaultResult.
  *
  * Most rows name the subsystem's function itself: Do and Answer call it
@@ -48,9 +49,6 @@ struct AtomCall {
  * (with Context, GroupId, ItemBuffer and Value<V> of dispatch/operands.h). */
 using namespace door;
 
-struct Atom {
-    static FMVALUE Get(const AtomCall &c) { return c.atom; }
-};
 /* The data: its address as a pointer and as a value, its length. */
 struct Data {
     static constexpr AtomOperand kind = AtomOperand::RawData;
@@ -139,11 +137,7 @@ FMVALUE AtomOpen(StreamContext *ctx, const AtomRecord *rec, FMVALUE atom, uint32
         OpenContext(rec->stream);
         return rec->defaultResult;
     }
-    uint32_t forward = c.Number();
-    ctx->forwardStream = forward;
-    /* A forward stream of 0 ends forwarding and names no stream to open. */
-    if (forward != 0)
-        GetOrOpenContext(forward);
+    ForwardStream(ctx, c.Number());
     return rec->defaultResult;
 }
 
@@ -219,10 +213,16 @@ constexpr AtomRow AnswerRow(uint16_t atom, const char *name)
 
 /* An operation on the stream's file, with the raw data; its result stays
  * in resultCode. */
-constexpr AtomRow FileOpRow(uint16_t atom, const char *name)
+template <FileOp F>
+constexpr AtomRow FileRow(uint16_t atom, const char *name)
 {
-    return {{atom, name, AtomOperand::FileData, AtomAnswer::Default},
-            Do<FileOperation, Context, Atom, DataAddr, DataLen>};
+    return {{atom, name, AtomOperand::FileData, AtomAnswer::Default}, Do<F, Context, DataAddr, DataLen>};
+}
+
+/* A number without a row: status 0 and defaultResult. */
+constexpr AtomRow NoRow(uint16_t atom)
+{
+    return {{atom, nullptr, AtomOperand::None, AtomAnswer::Default}, nullptr};
 }
 
 constexpr AtomRow atomRows[] = {
@@ -245,30 +245,33 @@ constexpr AtomRow atomRows[] = {
     DoRow<DeleteTypeFromContext, Context, TypeIdOrOwn>(8, "delete type from list"),
     /* 9, 10: the registry's types that typeMask and typeMatch select,
      * added or removed. */
-    DoRow<ApplyTypeMask, Context, Value<0>>(9, "add selected types"),
-    DoRow<ApplyTypeMask, Context, Value<1>>(10, "remove selected types"),
+    DoRow<ApplyTypeMask, Context, Value<TYPES_ADD>>(9, "add selected types"),
+    DoRow<ApplyTypeMask, Context, Value<TYPES_REMOVE>>(10, "remove selected types"),
     /* 11: register a group (a number not 0) or a type from the context. */
     DoRow<RegisterContextType, Context, DataNotZero>(11, "register type or group"),
     /* 12, 14, 15: unregister; add to and delete from the current group. */
     DoRow<UnregisterFileType, TypeIdOrOwn>(12, "unregister type"),
+    NoRow(13),
     DoRow<AddTypeToGroup, GroupId, TypeIdOrOwn>(14, "add type to group"),
     DoRow<DeleteTypeFromGroup, GroupId, TypeIdOrOwn>(15, "delete type from group"),
     /* 16: make the type of an extension current; without data, the
      * context's own extension. */
     DoRow<SelectTypeByExtension, Context, TextOrNull>(16, "select type by extension"),
     /* 17, 18: the Open and Save As dialogs; the data is the title. */
-    DoRow<DoFileDialog, Context, TextOrNull, Value<0>>(17, "Open dialog"),
-    DoRow<DoFileDialog, Context, TextOrNull, Value<1>>(18, "Save As dialog"),
+    DoRow<DoFileDialog, Context, TextOrNull, Value<OPEN_DIALOG>>(17, "Open dialog"),
+    DoRow<DoFileDialog, Context, TextOrNull, Value<SAVE_AS_DIALOG>>(18, "Save As dialog"),
+    NoRow(19),
     {{20, "print dialog or box", AtomOperand::KindAndTitle, AtomAnswer::Default}, AtomPrintDialog},
-    FileOpRow(21, "create file"),
-    FileOpRow(22, "open file"),
-    FileOpRow(23, "delete file"),
-    FileOpRow(24, "rename file"),
-    FileOpRow(25, "no operation"),
-    FileOpRow(26, "close file"),
-    FileOpRow(27, "append"),
-    FileOpRow(28, "seek"),
-    FileOpRow(29, "seek to end"),
+    FileRow<CreateFileOp>(21, "create file"),
+    FileRow<OpenFileOp>(22, "open file"),
+    FileRow<DeleteFileOp>(23, "delete file"),
+    FileRow<RenameFileOp>(24, "rename file"),
+    FileRow<NoFileOp>(25, "no operation"),
+    FileRow<CloseFileOp>(26, "close file"),
+    FileRow<AppendFileOp>(27, "append"),
+    FileRow<SeekFileOp>(28, "seek"),
+    FileRow<SeekFileEndOp>(29, "seek to end"),
+    NoRow(30),
     DoRow<Nothing>(31, "nothing"),
     /* 32: start a search of the directory; the first match's name. 33:
      * the next match's name, 0 at the end. */
@@ -279,45 +282,57 @@ constexpr AtomRow atomRows[] = {
     AnswerRow<WriteProfileValue, Context, Data, DataLen>(35, "write profile value"),
     /* 36: a directory below the client's directory. */
     DoRow<JoinPath, Directory, AppDir, TextAlways>(36, "directory below the client's"),
-    FileOpRow(37, "read all and send"),
+    FileRow<ReadAllFileOp>(37, "read all and send"),
     /* 38: unregister every type of the context's list. */
     DoRow<UnregisterContextTypes, Context>(38, "unregister the list's types"),
-    FileOpRow(39, "flush"),
+    FileRow<FlushFileOp>(39, "flush"),
     /* 40: load the key names of the profile section; 41: the next key
      * name, 0 at the end. */
     DoRow<LoadSectionKeys, Context>(40, "load section keys"),
     AnswerRow<NextSectionKey, Context>(41, "next section key"),
-    FileOpRow(42, "copy file"),
+    FileRow<CopyFileOp>(42, "copy file"),
+    NoRow(43),
     /* 44: remove the profile file. */
     DoRow<DeleteProfileFile, Context>(44, "delete profile file"),
 };
 
 constexpr size_t ATOM_LIMIT = 45; /* atoms 0 to 44 */
 
-constexpr std::array<AtomOp, ATOM_LIMIT> MakeAtomTable()
+/* Every number below ATOM_LIMIT has exactly one row, in number order (the
+ * order the page lists them in). */
+constexpr bool EveryAtomHasOneRow()
 {
+    if (std::size(atomRows) != ATOM_LIMIT)
+        return false;
+    for (size_t i = 0; i < std::size(atomRows); i++)
+        if (atomRows[i].fact.atom != i)
+            return false;
+    return true;
+}
+static_assert(EveryAtomHasOneRow(), "atomRows: an atom number has no row, two, or is out of order");
+
+/* The rows, indexed by atom number. */
+constexpr std::array<AtomOp, ATOM_LIMIT> atomTable = [] {
     std::array<AtomOp, ATOM_LIMIT> table{};
     for (const AtomRow &row : atomRows)
         table[row.fact.atom] = row.op;
     return table;
-}
+}();
 
-constexpr std::array<AtomOp, ATOM_LIMIT> atomTable = MakeAtomTable();
+/* The facts of the atoms that do something, as the page lists them. */
+constexpr size_t ATOM_FACT_COUNT = [] {
+    size_t n = 0;
+    for (const AtomRow &row : atomRows)
+        n += row.op != nullptr;
+    return n;
+}();
 
-/* The facts in number order, as the page lists them. */
-constexpr bool RowsInOrder()
-{
-    for (size_t i = 1; i < std::size(atomRows); i++)
-        if (atomRows[i - 1].fact.atom >= atomRows[i].fact.atom)
-            return false;
-    return atomRows[std::size(atomRows) - 1].fact.atom < ATOM_LIMIT;
-}
-static_assert(RowsInOrder(), "atomRows: rows out of order or past the last atom");
-
-constexpr std::array<AtomFact, std::size(atomRows)> atomFacts = [] {
-    std::array<AtomFact, std::size(atomRows)> facts{};
-    for (size_t i = 0; i < facts.size(); i++)
-        facts[i] = atomRows[i].fact;
+constexpr std::array<AtomFact, ATOM_FACT_COUNT> atomFacts = [] {
+    std::array<AtomFact, ATOM_FACT_COUNT> facts{};
+    size_t n = 0;
+    for (const AtomRow &row : atomRows)
+        if (row.op)
+            facts[n++] = row.fact;
     return facts;
 }();
 

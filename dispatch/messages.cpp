@@ -52,9 +52,6 @@ typedef FMVALUE (*MsgOp)(MsgCall &call);
  * (with Context, GroupId, ItemBuffer and Value<V> of dispatch/operands.h). */
 using namespace door;
 
-struct Message {
-    static FMVALUE Get(const MsgCall &c) { return c.message; }
-};
 /* Operands that read an argument name its index and kind, for the
  * reference page (MsgFacts). */
 template <FMVALUE I>
@@ -139,7 +136,7 @@ FMVALUE Answer(MsgCall &c)
 void InvalidStream(MsgCall &c)
 {
     ReportError("Invalid SID for message: %u", (unsigned)c.message);
-    *c.status = 2;
+    *c.status = MSG_NO_STREAM;
 }
 
 /* 0: without arguments, a new stream from the client; with them, forward
@@ -157,10 +154,7 @@ FMVALUE MsgOpenStream(MsgCall &c)
         InvalidStream(c);
         return 0;
     }
-    uint32_t forward = FmU32(c.Arg(1));
-    ctx->forwardStream = forward;
-    if (forward != 0)
-        GetOrOpenContext(forward);
+    ForwardStream(ctx, FmU32(c.Arg(1)));
     return c.Arg(1);
 }
 
@@ -260,12 +254,22 @@ constexpr MsgRow OwnRow(uint16_t m, bool stream, const char *name, Args args, Ms
     return {Fact(m, m, name, stream, args, MsgAnswer::Custom), op};
 }
 
+/* An operation on the stream's file; a number travels as the operand
+ * itself with length 0. */
+template <FileOp F>
+constexpr MsgRow FileRow(uint16_t m, const char *name)
+{
+    return DoRow<F, Context, Arg<1>, Length>(m, m, STREAM, name);
+}
+
 constexpr MsgRow NoRow(uint16_t first, uint16_t last)
 {
     return {Fact(first, last, nullptr, STREAM, Args{}, MsgAnswer::Zero), nullptr};
 }
 
 using A = MsgArgument;
+
+constexpr char FILE_OPERATION[] = "file operation";
 
 constexpr MsgRow msgRows[] = {
     /* 0: a new stream, or forwarding. */
@@ -284,8 +288,8 @@ constexpr MsgRow msgRows[] = {
     DoRow<AddTypeToContext, Context, TypeIdOrOwn>(7, 7, STREAM, "add type to list"),
     DoRow<DeleteTypeFromContext, Context, TypeIdOrOwn>(8, 8, STREAM, "delete type from list"),
     /* 9, 10: the registry's types that the mask selects, added or removed. */
-    DoRow<ApplyTypeMask, Context, Value<0>>(9, 9, STREAM, "add selected types"),
-    DoRow<ApplyTypeMask, Context, Value<1>>(10, 10, STREAM, "remove selected types"),
+    DoRow<ApplyTypeMask, Context, Value<TYPES_ADD>>(9, 9, STREAM, "add selected types"),
+    DoRow<ApplyTypeMask, Context, Value<TYPES_REMOVE>>(10, 10, STREAM, "remove selected types"),
     /* 11: register a group (argument 1's low 16 bits not 0) or a type. */
     DoRow<RegisterContextType, Context, Flag1>(11, 11, STREAM, "register type or group"),
     /* 12, 14, 15: unregister; add to and delete from the current group. */
@@ -296,18 +300,26 @@ constexpr MsgRow msgRows[] = {
     /* 16: select the type of a text's extension; none: the context's own. */
     DoRow<SelectTypeByExtension, Context, Text<1>>(16, 16, STREAM, "select type by extension"),
     /* 17, 18: the Open and Save As dialogs; argument 1 is the title. */
-    DoRow<DoFileDialog, Context, Text<1>, Value<0>>(17, 17, STREAM, "Open dialog"),
-    DoRow<DoFileDialog, Context, Text<1>, Value<1>>(18, 18, STREAM, "Save As dialog"),
+    DoRow<DoFileDialog, Context, Text<1>, Value<OPEN_DIALOG>>(17, 17, STREAM, "Open dialog"),
+    DoRow<DoFileDialog, Context, Text<1>, Value<SAVE_AS_DIALOG>>(18, 18, STREAM, "Save As dialog"),
     NoRow(19, 19),
     /* 20: argument 1 the kind, argument 2 the title. */
     DoRow<DoPrintDialog, Context, U32<1>, TextIfGiven<2>>(20, 20, STREAM, "print dialog or box"),
-    /* 21 to 29, 39: an operation on the stream's file; a number travels
-     * as the operand itself with length 0. */
-    DoRow<FileOperation, Context, Message, Arg<1>, Length>(21, 29, STREAM, "file operation"),
+    /* 21 to 29, 39: the operation on the stream's file of the atom of the
+     * same number (one line on the page). */
+    FileRow<CreateFileOp>(21, FILE_OPERATION),
+    FileRow<OpenFileOp>(22, FILE_OPERATION),
+    FileRow<DeleteFileOp>(23, FILE_OPERATION),
+    FileRow<RenameFileOp>(24, FILE_OPERATION),
+    FileRow<NoFileOp>(25, FILE_OPERATION),
+    FileRow<CloseFileOp>(26, FILE_OPERATION),
+    FileRow<AppendFileOp>(27, FILE_OPERATION),
+    FileRow<SeekFileOp>(28, FILE_OPERATION),
+    FileRow<SeekFileEndOp>(29, FILE_OPERATION),
     NoRow(30, 37),
     /* 38: unregister every type of the context's list. */
     DoRow<UnregisterContextTypes, Context>(38, 38, STREAM, "unregister the list's types"),
-    DoRow<FileOperation, Context, Message, Arg<1>, Length>(39, 39, STREAM, "flush"),
+    FileRow<FlushFileOp>(39, "flush"),
     OwnRow(40, NO_STREAM, "print-status box", {}, MsgPrintBox),
     /* 41: turn the deferred close on or off; 42: carry out the recorded
      * close and end the deferred close. */
@@ -365,10 +377,30 @@ constexpr std::array<MsgEntry, MSG_LIMIT> msgTable = [] {
     return table;
 }();
 
-constexpr std::array<MsgFact, std::size(msgRows)> msgFacts = [] {
-    std::array<MsgFact, std::size(msgRows)> facts{};
-    for (size_t i = 0; i < facts.size(); i++)
-        facts[i] = msgRows[i].fact;
+/* The page's lines: the facts of the rows, where the next row of the same
+ * name goes on the same line (the file operations 21 to 29). */
+constexpr bool JoinsLine(const MsgFact &line, const MsgFact &next)
+{
+    return line.name == FILE_OPERATION && next.name == FILE_OPERATION && line.last + 1 == next.first;
+}
+
+constexpr size_t MSG_LINE_COUNT = [] {
+    size_t n = 1;
+    for (size_t i = 1; i < std::size(msgRows); i++)
+        n += !JoinsLine(msgRows[i - 1].fact, msgRows[i].fact);
+    return n;
+}();
+
+constexpr std::array<MsgFact, MSG_LINE_COUNT> msgFacts = [] {
+    std::array<MsgFact, MSG_LINE_COUNT> facts{};
+    size_t n = 0;
+    facts[0] = msgRows[0].fact;
+    for (size_t i = 1; i < std::size(msgRows); i++) {
+        if (JoinsLine(facts[n], msgRows[i].fact))
+            facts[n].last = msgRows[i].fact.last;
+        else
+            facts[++n] = msgRows[i].fact;
+    }
     return facts;
 }();
 
@@ -382,7 +414,7 @@ const MsgFact *MsgFacts(size_t *count)
 
 FMVALUE ToolMsgHandler(FMVALUE message, uint32_t *status, FMVALUE count, void *args)
 {
-    *status = 0;
+    *status = MSG_DONE;
     MsgCall call{nullptr, FmLow16(message), count, static_cast<const FMVALUE *>(args), status};
     if (call.message >= MSG_LIMIT)
         return 0;

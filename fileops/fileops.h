@@ -1,7 +1,8 @@
 /*
- * fileops.h: the operations on a stream's file, the formatted text writer
- * that text-mode appends go through, and the result codes by which they,
- * the dialogs and the writer report to the stream.
+ * fileops.h: the operations on a stream's file and the result codes by
+ * which they, the dialogs and the text writer report to the stream. The
+ * formatted text writer that text-mode appends go through is private to
+ * this folder (writer.h).
  *
  * A reporting operation stores FMERR_OK in the context's resultCode when it
  * begins and a code below when it fails; the code stays until the next such
@@ -62,25 +63,44 @@ int CheckResult(FMVALUE flags, StreamContext *ctx);
 
 /* ---- file operations (operations.cpp) ------------------------------------
  *
- * The operation code is the atom or message number; only its low 16 bits
- * count, and so only the low 16 bits of the length. A numeric argument is
+ * One function per operation, named by the atom and message rows of its
+ * number. Each takes the operand as the client passed it, data and length;
+ * only the low 16 bits of the length count. A numeric operand is
  * DecodeAtomInt over data when length is not 0, else data itself; a name
- * argument is a terminated text at data; a text argument is length bytes at
- * data. The answer is a result code, also left in resultCode as each code's
- * row says (read all and copy answer 2 on failure but leave resultCode 0). */
+ * is a terminated text at data; a text is length bytes at data. Each starts
+ * with resultCode 0 and answers a result code, also left in resultCode as
+ * its comment says (read all and copy answer 2 on failure but leave
+ * resultCode 0). */
+typedef uint16_t (*FileOp)(StreamContext *ctx, FMVALUE data, FMVALUE length);
+uint16_t CreateFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);  /* 21: extended to createSize */
+uint16_t OpenFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);    /* 22: numeric, the mode */
+uint16_t DeleteFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);  /* 23 */
+uint16_t RenameFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);  /* 24: name, in the same directory */
+uint16_t NoFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);      /* 25 */
+uint16_t CloseFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);   /* 26 */
+uint16_t AppendFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);  /* 27: text */
+uint16_t SeekFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);    /* 28: numeric, from the start */
+uint16_t SeekFileEndOp(StreamContext *ctx, FMVALUE data, FMVALUE length); /* 29 */
+uint16_t ReadAllFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length); /* 37: optional count; to component 4 */
+uint16_t FlushFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);   /* 39 */
+uint16_t CopyFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);    /* 42: name, in the same directory */
+
+/* The operation codes (the atom numbers), for a code that arrives as data:
+ * FileOperation runs the operation of the code's low 16 bits; a code
+ * without one logs "No such file operation" and answers 2. */
 enum : uint16_t {
-    FILEOP_CREATE = 21,   /* extended to createSize */
-    FILEOP_OPEN = 22,     /* numeric: the mode, 0 to 6 and above */
+    FILEOP_CREATE = 21,
+    FILEOP_OPEN = 22,
     FILEOP_DELETE = 23,
-    FILEOP_RENAME = 24,   /* name: the new name, in the same directory */
+    FILEOP_RENAME = 24,
     FILEOP_NOTHING = 25,
     FILEOP_CLOSE = 26,
-    FILEOP_APPEND = 27,   /* text */
-    FILEOP_SEEK = 28,     /* numeric: offset from the start */
+    FILEOP_APPEND = 27,
+    FILEOP_SEEK = 28,
     FILEOP_SEEK_END = 29,
-    FILEOP_READ_ALL = 37, /* optional count; sent to component 4 */
+    FILEOP_READ_ALL = 37,
     FILEOP_FLUSH = 39,
-    FILEOP_COPY = 42,     /* name: the new name, in the same directory */
+    FILEOP_COPY = 42,
 };
 
 uint16_t FileOperation(StreamContext *ctx, FMVALUE code, FMVALUE data, FMVALUE length);
@@ -103,24 +123,14 @@ struct OpenMode {
 };
 enum { OPEN_MODE_COUNT = 7 };
 const OpenMode &OpenModeOf(uint16_t mode);
-/* Operation 27: through the text writer when textMode is not 0, else
- * written as it is. Answers 0, or 2 with no file open; a short write shows
- * only in resultCode (4). */
-uint16_t AppendToFile(StreamContext *ctx, const void *data, FMVALUE length);
 /* The result code of a Windows error number from a failed open, create or
  * delete (and of ENOENT, which is 2 like ERROR_FILE_NOT_FOUND). */
 uint16_t ResultFromError(FMVALUE error);
 
-/* ---- formatted text writer (writer.cpp) ----------------------------------
+/* ---- formatted text writer (writer.cpp, writer.h) -------------------------
  *
- * Turns appended text into lines: LF dropped, CR ends a line, DEL as CR
- * (textFlags 8), ESC and an item code replaced by the item's text
- * (textFlags 16), wrapped at spaces before lineWidth, indent spaces before
- * each line, CR or CR LF (textFlags 4) after it. Finished lines wait in
- * outputBlock, written when the next line would not fit and at a flush.
- *
- * Invariants, kept by every step below: wordLen <= 249, lineLen <= 255,
- * blockLen <= 1023, each text terminated after its length. */
+ * The bits of textFlags (item 17) and the writer's limits, which the
+ * client's lineWidth and indent are held to. */
 enum : uint32_t {
     TEXT_CRLF = 4,   /* every CR written is followed by LF */
     TEXT_DEL_CR = 8, /* DEL (127) ends a line like CR */
@@ -135,31 +145,5 @@ enum {
     TEXT_INDENT_MAX = 766, /* larger indent values count as this */
     TEXT_ITEM_MAX = 255,   /* longest expansion of one item */
 };
-
-struct TextWork {
-    uint32_t wordHasText; /* the pending word holds more than spaces */
-    uint16_t wordLen;
-    uint16_t lineLen;
-    uint16_t blockLen;
-    char pendingWord[TEXT_WORD_MAX + 1];
-    char currentLine[TEXT_LINE_MAX + 1];
-    char outputBlock[TEXT_BLOCK_SIZE];
-};
-
-/* Each answers 0, or FMERR_DISK_FULL when a write came up short;
- * WriteFormattedText also FMERR_FAILED when no TextWork could be made. */
-uint16_t WriteFormattedText(StreamContext *ctx, const void *data, FMVALUE length);
-uint16_t FlushTextWork(StreamContext *ctx, TextWork *work);
-uint16_t PlaceWord(StreamContext *ctx, TextWork *work);
-uint16_t EndLine(StreamContext *ctx, TextWork *work);
-uint16_t BreakLine(StreamContext *ctx, TextWork *work);
-uint16_t WriteTextBlock(StreamContext *ctx, TextWork *work);
-/* Writes the text of item `code` (the ESC's second byte, signed) into text,
- * a buffer of TEXT_ITEM_MAX + 1 bytes; answers its length. */
-int FormatItem(StreamContext *ctx, int code, char *text);
-/* Whether the writer holds a word, a line or a block not yet written. */
-bool TextWorkPending(const TextWork *work);
-/* Forgets what the writer holds (the file it was meant for is closed). */
-void DropTextWork(TextWork *work);
 
 #endif /* FM_FILEOPS_FILEOPS_H */

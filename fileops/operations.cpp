@@ -1,7 +1,8 @@
 /*
- * operations.cpp: FileOperation, the operations on a stream's file (atoms
- * 21 to 29, 37, 39 and 42, messages 21 to 29 and 39), and the mapping of
- * Windows error numbers to result codes.
+ * operations.cpp: the operations on a stream's file (atoms 21 to 29, 37,
+ * 39 and 42, messages 21 to 29 and 39), FileOperation for a code that
+ * arrives as data, and the mapping of Windows error numbers to result
+ * codes.
  *
  * Every operation works on the file named by the context's directory and
  * fileName, joined anew for each call. At most one file per context is
@@ -18,6 +19,7 @@
  * a file already open (append, seek, read all, flush, close) go on.
  */
 #include "fileops/fileops.h"
+#include "fileops/writer.h"
 #include "shell/shell.h"
 
 #include <array>
@@ -44,7 +46,13 @@ struct FileArgs {
     const char *Name() const { return FmPtr<const char>(data); }
 };
 
-typedef uint16_t (*FileOp)(StreamContext *ctx, const FileArgs &args);
+/* Every operation starts with resultCode 0 and reads its operand through
+ * the answer. */
+FileArgs Begin(StreamContext *ctx, FMVALUE data, FMVALUE length)
+{
+    ctx->resultCode = FMERR_OK;
+    return FileArgs{data, length};
+}
 
 /* Leaves a failure in resultCode and answers it. */
 uint16_t Fail(StreamContext *ctx, uint16_t code)
@@ -104,9 +112,12 @@ constexpr std::array<OpenMode, OPEN_MODE_COUNT> OpenModes = {{
     {OF_READ | OF_SHARE_DENY_NONE, 1}, /* 6 and above */
 }};
 
+} // namespace
+
 /* 21: an empty file, extended to createSize; not left open. */
-uint16_t CreateFileOp(StreamContext *ctx, const FileArgs &)
+uint16_t CreateFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
+    Begin(ctx, data, length);
     char path[MAX_PATH];
     if (uint16_t code = FilePath(ctx, path))
         return Fail(ctx, code);
@@ -132,8 +143,9 @@ uint16_t CreateFileOp(StreamContext *ctx, const FileArgs &)
 
 /* 22: open in a mode; textMode is set from the mode even when the open
  * fails. */
-uint16_t OpenFileOp(StreamContext *ctx, const FileArgs &args)
+uint16_t OpenFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
+    FileArgs args = Begin(ctx, data, length);
     if (ctx->fileHandle != 0) {
         ReportError("Stream already has open file: %lu", ctx->streamId);
         return Fail(ctx, FMERR_FAILED);
@@ -156,8 +168,9 @@ uint16_t OpenFileOp(StreamContext *ctx, const FileArgs &args)
 }
 
 /* 23: delete the file. */
-uint16_t DeleteFileOp(StreamContext *ctx, const FileArgs &)
+uint16_t DeleteFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
+    Begin(ctx, data, length);
     char path[MAX_PATH];
     if (uint16_t code = FilePath(ctx, path))
         return Fail(ctx, code);
@@ -168,8 +181,9 @@ uint16_t DeleteFileOp(StreamContext *ctx, const FileArgs &)
 }
 
 /* 24: rename within the directory; never onto an existing name. */
-uint16_t RenameFileOp(StreamContext *ctx, const FileArgs &args)
+uint16_t RenameFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
+    FileArgs args = Begin(ctx, data, length);
     char path[MAX_PATH], target[MAX_PATH];
     if (uint16_t code = FileAndTarget(ctx, args.Name(), path, target))
         return Fail(ctx, code);
@@ -179,8 +193,9 @@ uint16_t RenameFileOp(StreamContext *ctx, const FileArgs &args)
 }
 
 /* 25: nothing. */
-uint16_t NothingOp(StreamContext *, const FileArgs &)
+uint16_t NoFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
+    Begin(ctx, data, length);
     return FMERR_OK;
 }
 
@@ -191,7 +206,7 @@ uint16_t NothingOp(StreamContext *, const FileArgs &)
  * only is never flushed: nothing can be written to it, and whatever the
  * writer holds for it (from appends that already reported their failure)
  * goes with the file at close. */
-uint16_t FlushForFile(StreamContext *ctx)
+static uint16_t FlushForFile(StreamContext *ctx)
 {
     TextWork *work = ctx->textWork;
     if (!work || ctx->fileReadOnly || (ctx->textMode == 0 && !TextWorkPending(work)))
@@ -199,7 +214,7 @@ uint16_t FlushForFile(StreamContext *ctx)
     return FlushTextWork(ctx, work);
 }
 
-bool HasOpenFile(StreamContext *ctx)
+static bool HasOpenFile(StreamContext *ctx)
 {
     if (ctx->fileHandle != 0)
         return true;
@@ -210,8 +225,9 @@ bool HasOpenFile(StreamContext *ctx)
 /* 26: flush the writer and close. A flush that came up short is reported
  * (4) once the file is closed; what it left is dropped with the file, so
  * that it never reaches the next file of the stream. */
-uint16_t CloseFileOp(StreamContext *ctx, const FileArgs &)
+uint16_t CloseFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
+    Begin(ctx, data, length);
     if (!HasOpenFile(ctx))
         return Fail(ctx, FMERR_FAILED);
     uint16_t flushed = FlushForFile(ctx);
@@ -224,27 +240,45 @@ uint16_t CloseFileOp(StreamContext *ctx, const FileArgs &)
     return flushed ? Fail(ctx, flushed) : (uint16_t)FMERR_OK;
 }
 
-/* 27 */
-uint16_t AppendOp(StreamContext *ctx, const FileArgs &args)
+/* 27: through the text writer when textMode is not 0, else written as it
+ * is. A short write shows only in resultCode (4). */
+uint16_t AppendFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
-    return AppendToFile(ctx, FmPtr<const void>(args.data), args.length);
+    Begin(ctx, data, length);
+    if (ctx->fileHandle == 0) {
+        ReportError("Can't append with no file open (stream): %lu", ctx->streamId);
+        return Fail(ctx, FMERR_FAILED);
+    }
+    const void *bytes = FmPtr<const void>(data);
+    if (ctx->textMode != 0) {
+        ctx->resultCode = WriteFormattedText(ctx, bytes, length);
+        return FMERR_OK;
+    }
+    uint16_t count = FmLow16(length);
+    if (!bytes && count != 0)
+        return Fail(ctx, FMERR_FAILED);
+    if (_lwrite(Handle(ctx), static_cast<const char *>(bytes), count) != count)
+        ctx->resultCode = FMERR_DISK_FULL;
+    return FMERR_OK;
 }
 
 /* 28, 29: a new position; -1 from the seek, or no file, is 2. */
-uint16_t SeekTo(StreamContext *ctx, LONG offset, int origin)
+static uint16_t SeekTo(StreamContext *ctx, LONG offset, int origin)
 {
     if (ctx->fileHandle == 0 || _llseek(Handle(ctx), offset, origin) == HFILE_ERROR)
         return Fail(ctx, FMERR_FAILED);
     return FMERR_OK;
 }
 
-uint16_t SeekOp(StreamContext *ctx, const FileArgs &args)
+uint16_t SeekFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
+    FileArgs args = Begin(ctx, data, length);
     return SeekTo(ctx, (LONG)args.Number(), FILE_BEGIN);
 }
 
-uint16_t SeekEndOp(StreamContext *ctx, const FileArgs &)
+uint16_t SeekFileEndOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
+    Begin(ctx, data, length);
     return SeekTo(ctx, 0, FILE_END);
 }
 
@@ -256,8 +290,9 @@ uint16_t SeekEndOp(StreamContext *ctx, const FileArgs &)
  * file's size before any block is taken, so a count the file cannot fill
  * costs nothing (the position is then at the end, where reading the whole
  * file would have left it). */
-uint16_t ReadAllOp(StreamContext *ctx, const FileArgs &args)
+uint16_t ReadAllFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
+    FileArgs args = Begin(ctx, data, length);
     HFILE file = Handle(ctx);
     LONG size = _llseek(file, 0, FILE_END);
     if (size == HFILE_ERROR)
@@ -284,8 +319,9 @@ uint16_t ReadAllOp(StreamContext *ctx, const FileArgs &args)
 }
 
 /* 39: write what the writer holds; a short write is 4. */
-uint16_t FlushOp(StreamContext *ctx, const FileArgs &)
+uint16_t FlushFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
+    Begin(ctx, data, length);
     if (!HasOpenFile(ctx))
         return Fail(ctx, FMERR_FAILED);
     uint16_t flushed = FlushForFile(ctx);
@@ -294,13 +330,16 @@ uint16_t FlushOp(StreamContext *ctx, const FileArgs &)
 
 /* 42: copy within the directory, replacing an existing file. Failures
  * answer 2 and leave resultCode 0. */
-uint16_t CopyFileOp(StreamContext *ctx, const FileArgs &args)
+uint16_t CopyFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
+    FileArgs args = Begin(ctx, data, length);
     char path[MAX_PATH], target[MAX_PATH];
     if (FileAndTarget(ctx, args.Name(), path, target))
         return FMERR_FAILED;
     return CopyFileA(path, target, FALSE) ? (uint16_t)FMERR_OK : (uint16_t)FMERR_FAILED;
 }
+
+namespace {
 
 struct FileOpRow {
     FileOpFact fact;
@@ -314,13 +353,13 @@ constexpr FileOpRow fileOpRows[] = {
     {{FILEOP_OPEN, "open", Arg::Number}, OpenFileOp},
     {{FILEOP_DELETE, "delete", Arg::None}, DeleteFileOp},
     {{FILEOP_RENAME, "rename", Arg::Name}, RenameFileOp},
-    {{FILEOP_NOTHING, "nothing", Arg::None}, NothingOp},
+    {{FILEOP_NOTHING, "nothing", Arg::None}, NoFileOp},
     {{FILEOP_CLOSE, "close", Arg::None}, CloseFileOp},
-    {{FILEOP_APPEND, "append", Arg::Text}, AppendOp},
-    {{FILEOP_SEEK, "seek", Arg::Number}, SeekOp},
-    {{FILEOP_SEEK_END, "seek to end", Arg::None}, SeekEndOp},
-    {{FILEOP_READ_ALL, "read all and send", Arg::OptionalCount}, ReadAllOp},
-    {{FILEOP_FLUSH, "flush", Arg::None}, FlushOp},
+    {{FILEOP_APPEND, "append", Arg::Text}, AppendFileOp},
+    {{FILEOP_SEEK, "seek", Arg::Number}, SeekFileOp},
+    {{FILEOP_SEEK_END, "seek to end", Arg::None}, SeekFileEndOp},
+    {{FILEOP_READ_ALL, "read all and send", Arg::OptionalCount}, ReadAllFileOp},
+    {{FILEOP_FLUSH, "flush", Arg::None}, FlushFileOp},
     {{FILEOP_COPY, "copy", Arg::Name}, CopyFileOp},
 };
 
@@ -348,15 +387,15 @@ struct ErrorRow {
 };
 
 constexpr ErrorRow errorRows[] = {
-    {2, FMERR_FILE_NOT_FOUND},  /* ERROR_FILE_NOT_FOUND */
-    {3, FMERR_PATH_NOT_FOUND},  /* ERROR_PATH_NOT_FOUND */
-    {5, FMERR_ACCESS_DENIED},   /* ERROR_ACCESS_DENIED */
-    {25, FMERR_READ_FAILED},    /* ERROR_SEEK */
-    {27, FMERR_READ_FAILED},    /* ERROR_SECTOR_NOT_FOUND */
-    {30, FMERR_READ_FAILED},    /* ERROR_READ_FAULT */
-    {31, FMERR_READ_FAILED},    /* ERROR_GEN_FAILURE */
-    {29, FMERR_WRITE_FAILED},   /* ERROR_WRITE_FAULT */
-    {80, FMERR_FILE_EXISTS},    /* ERROR_FILE_EXISTS */
+    {ERROR_FILE_NOT_FOUND, FMERR_FILE_NOT_FOUND},
+    {ERROR_PATH_NOT_FOUND, FMERR_PATH_NOT_FOUND},
+    {ERROR_ACCESS_DENIED, FMERR_ACCESS_DENIED},
+    {ERROR_SEEK, FMERR_READ_FAILED},
+    {ERROR_SECTOR_NOT_FOUND, FMERR_READ_FAILED},
+    {ERROR_READ_FAULT, FMERR_READ_FAILED},
+    {ERROR_GEN_FAILURE, FMERR_READ_FAILED},
+    {ERROR_WRITE_FAULT, FMERR_WRITE_FAILED},
+    {ERROR_FILE_EXISTS, FMERR_FILE_EXISTS},
 };
 
 } // namespace
@@ -380,33 +419,14 @@ uint16_t ResultFromError(FMVALUE error)
     return FMERR_FAILED;
 }
 
-uint16_t AppendToFile(StreamContext *ctx, const void *data, FMVALUE length)
-{
-    ctx->resultCode = FMERR_OK;
-    if (ctx->fileHandle == 0) {
-        ReportError("Can't append with no file open (stream): %lu", ctx->streamId);
-        return Fail(ctx, FMERR_FAILED);
-    }
-    if (ctx->textMode != 0) {
-        ctx->resultCode = WriteFormattedText(ctx, data, length);
-        return FMERR_OK;
-    }
-    uint16_t count = FmLow16(length);
-    if (!data && count != 0)
-        return Fail(ctx, FMERR_FAILED);
-    if (_lwrite(Handle(ctx), static_cast<const char *>(data), count) != count)
-        ctx->resultCode = FMERR_DISK_FULL;
-    return FMERR_OK;
-}
-
 uint16_t FileOperation(StreamContext *ctx, FMVALUE code, FMVALUE data, FMVALUE length)
 {
     uint16_t op = FmLow16(code);
-    ctx->resultCode = FMERR_OK;
     FileOp row = op < FILEOP_LIMIT ? fileOpTable[op] : nullptr;
     if (!row) {
         ReportError("No such file operation: %u", (unsigned)op);
+        ctx->resultCode = FMERR_OK;
         return Fail(ctx, FMERR_FAILED);
     }
-    return row(ctx, FileArgs{data, length});
+    return row(ctx, data, length);
 }

@@ -23,6 +23,7 @@
  * rest of the data are dropped; what was collected stays for a later flush.
  */
 #include "fileops/fileops.h"
+#include "fileops/writer.h"
 
 #include <algorithm>
 #include <array>
@@ -436,17 +437,18 @@ int FormatItem(StreamContext *ctx, int code, char *text)
     item[0] = '\0';
     FMVALUE value = GetContextItem(ctx, (FMVALUE)code, item);
     switch (ItemKindTable[code]) {
-    case 0:
+    case ItemKind::Low16:
         return FmFormat(text, TEXT_ITEM_MAX + 1, "%u", (unsigned)FmLow16(value));
-    case 1:
+    case ItemKind::Long:
         return FmFormat(text, TEXT_ITEM_MAX + 1, "%lu", (unsigned)FmU32(value));
-    default:
+    case ItemKind::Text:
         /* A refused item (34 to 37, 39) leaves no text; a longer one is cut. */
         if (value != FmAddr(item))
             return 0;
         FmCopyText(text, item, TEXT_ITEM_MAX + 1);
         return (int)strlen(text);
     }
+    return 0;
 }
 
 uint16_t WriteFormattedText(StreamContext *ctx, const void *data, FMVALUE length)

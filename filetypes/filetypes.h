@@ -62,17 +62,19 @@ void FreeTypeRegistry(void);
 int AddTypeToContext(StreamContext *ctx, uint16_t typeId);
 int DeleteTypeFromContext(StreamContext *ctx, uint16_t typeId);
 TypeListNode *FindContextType(const StreamContext *ctx, uint16_t typeId);
-int ApplyTypeMask(StreamContext *ctx, int remove);
+enum TypeMaskAction { TYPES_ADD = 0, TYPES_REMOVE = 1 };
+int ApplyTypeMask(StreamContext *ctx, TypeMaskAction action);
 int SelectTypeByExtension(StreamContext *ctx, const char *extension);
 void SelectFileType(StreamContext *ctx, const FileTypeEntry *record);
 
 /* Dialog filters. ConstructFilter's block belongs to the caller, who gives
  * it back with Mem_Free. Filter indexes count from 1 as nFilterIndex does;
- * with withAllFiles the first listed type has index 2. */
-char *ConstructFilter(const StreamContext *ctx, int withAllFiles);
+ * with FILTER_WITH_ALL_FILES the first listed type has index 2. */
+enum FilterKind { FILTER_TYPES_ONLY = 0, FILTER_WITH_ALL_FILES = 1 };
+char *ConstructFilter(const StreamContext *ctx, FilterKind kind);
 char *GetFilterExt(const FileTypeEntry *record, char *output);
-uint32_t FilterIndexOfExtension(const StreamContext *ctx, const char *extension, int withAllFiles);
-char *ExtensionOfFilterIndex(const StreamContext *ctx, uint32_t index, int withAllFiles);
+uint32_t FilterIndexOfExtension(const StreamContext *ctx, const char *extension, FilterKind kind);
+char *ExtensionOfFilterIndex(const StreamContext *ctx, uint32_t index, FilterKind kind);
 
 /* The registered types and groups, newest first: FirstRegisteredType, then
  * NextRegisteredType of the one before; null at the end. */

@@ -52,9 +52,9 @@ FileTypeEntry *ListedRecord(const TypeListNode *node)
 /* Calls visit(record, filterIndex) for each listed record in turn until it
  * answers true; returns that record, or null when the list ends. */
 template <class Visit>
-FileTypeEntry *FindListedRecord(const StreamContext *ctx, int withAllFiles, Visit visit)
+FileTypeEntry *FindListedRecord(const StreamContext *ctx, FilterKind kind, Visit visit)
 {
-    uint32_t index = withAllFiles ? 2 : 1;
+    uint32_t index = kind == FILTER_WITH_ALL_FILES ? 2 : 1;
     for (const TypeListNode *node = ctx->typeList; node; node = node->next) {
         FileTypeEntry *record = ListedRecord(node);
         if (!record)
@@ -112,7 +112,7 @@ char *GetFilterExt(const FileTypeEntry *record, char *output)
     return output;
 }
 
-char *ConstructFilter(const StreamContext *ctx, int withAllFiles)
+char *ConstructFilter(const StreamContext *ctx, FilterKind kind)
 {
     uint32_t capacity = filterFirstSize;
     char *block = (char *)Mem_Alloc("fil005", capacity, 1);
@@ -123,7 +123,7 @@ char *ConstructFilter(const StreamContext *ctx, int withAllFiles)
 
     /* Invariant: used < capacity, so the final zero always fits. */
     uint32_t used = 0;
-    if (withAllFiles) {
+    if (kind == FILTER_WITH_ALL_FILES) {
         std::memcpy(block, allFilesPair, allFilesSize);
         used = allFilesSize;
     }
@@ -158,11 +158,11 @@ char *ConstructFilter(const StreamContext *ctx, int withAllFiles)
     return block;
 }
 
-uint32_t FilterIndexOfExtension(const StreamContext *ctx, const char *extension, int withAllFiles)
+uint32_t FilterIndexOfExtension(const StreamContext *ctx, const char *extension, FilterKind kind)
 {
     const char *wanted = extension ? extension : "";
     uint32_t found = 0;
-    FindListedRecord(ctx, withAllFiles, [&](const FileTypeEntry *record, uint32_t index) {
+    FindListedRecord(ctx, kind, [&](const FileTypeEntry *record, uint32_t index) {
         if (lstrcmpiA(wanted, record->extension) != 0)
             return false;
         found = index;
@@ -171,9 +171,9 @@ uint32_t FilterIndexOfExtension(const StreamContext *ctx, const char *extension,
     return found;
 }
 
-char *ExtensionOfFilterIndex(const StreamContext *ctx, uint32_t index, int withAllFiles)
+char *ExtensionOfFilterIndex(const StreamContext *ctx, uint32_t index, FilterKind kind)
 {
     FileTypeEntry *record = FindListedRecord(
-        ctx, withAllFiles, [index](const FileTypeEntry *, uint32_t at) { return at == index; });
+        ctx, kind, [index](const FileTypeEntry *, uint32_t at) { return at == index; });
     return record ? record->extension : nullptr;
 }

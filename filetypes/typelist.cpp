@@ -83,10 +83,10 @@ int DeleteTypeFromContext(StreamContext *ctx, uint16_t typeId)
     return 1;
 }
 
-int ApplyTypeMask(StreamContext *ctx, int remove)
+int ApplyTypeMask(StreamContext *ctx, TypeMaskAction action)
 {
     TypeIdSet ids;
-    if (remove) {
+    if (action == TYPES_REMOVE) {
         /* Every node whose id a selected record has goes. */
         for (const FileTypeEntry *r = FirstRegisteredType(); r; r = NextRegisteredType(r))
             if (MaskSelects(ctx, r))

@@ -120,6 +120,9 @@ static_assert(offsetof(NotifyRecord, stream) == 4, "NotifyRecord.stream");
 
 /* Atom status values. */
 enum : uint32_t { ATOM_NOT_HANDLED = 0, ATOM_DONE = 1, ATOM_FAILED = 2 };
+/* Tool-message status values: carried out (or nothing to do), or argument
+ * 0 names no stream with a context. */
+enum : uint32_t { MSG_DONE = 0, MSG_NO_STREAM = 2 };
 
 /* The first min(length & 0xFFFF, 4) bytes at data + (offset & 0xFFFF), read
  * big-endian; 0 when the length is 0 (data is then not read). */

@@ -437,11 +437,11 @@ std::string WidthWords(const ItemFact &f)
 std::string KindWords(int kind)
 {
     switch (kind) {
-    case 0:
+    case (int)ItemKind::Low16:
         return "low 16 bits, decimal";
-    case 1:
+    case (int)ItemKind::Long:
         return "32 bits, decimal";
-    case 2:
+    case (int)ItemKind::Text:
         return "its text";
     default:
         return "nothing";

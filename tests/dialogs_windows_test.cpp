@@ -263,7 +263,7 @@ TEST_F(DialogsRealTest, SaveAsTakesItsTypeFromThePickedFilter)
     d.filter = 3; /* Text Files */
     d.shot = "save-as";
     Start(d);
-    uint16_t code = DoFileDialog(ctx, "Save the letter", 1);
+    uint16_t code = DoFileDialog(ctx, "Save the letter", SAVE_AS_DIALOG);
     Finish(d);
 
     ASSERT_NE(nullptr, d.found) << "no Save As dialog appeared";
@@ -284,7 +284,7 @@ TEST_F(DialogsRealTest, AnOpenDialogCancelledLeavesTheContext)
     d.caption = "Open a file";
     d.act = Act::Cancel;
     Start(d);
-    uint16_t code = DoFileDialog(ctx, "Open a file", 0);
+    uint16_t code = DoFileDialog(ctx, "Open a file", OPEN_DIALOG);
     Finish(d);
     ASSERT_NE(nullptr, d.found) << "no Open dialog appeared";
     EXPECT_EQ(FMERR_CANCELLED, code);

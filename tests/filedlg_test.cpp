@@ -67,7 +67,7 @@ TEST_F(FileDlgTest, OffersIndexDefaultExtensionAndDirectory)
         FmCopyText(ctx->directory, c.directory);
         ctx->dirKey = c.dirKey;
         AnswerCancel(STANDIN_SAVE);
-        EXPECT_EQ(FMERR_CANCELLED, DoFileDialog(ctx, "T", 1));
+        EXPECT_EQ(FMERR_CANCELLED, DoFileDialog(ctx, "T", SAVE_AS_DIALOG));
         EXPECT_EQ(c.index, seenFile.index);
         EXPECT_EQ(c.defExt != nullptr, seenFile.hasDefExt);
         EXPECT_EQ(c.defExt ? c.defExt : "", seenFile.defExt);
@@ -79,9 +79,9 @@ TEST_F(FileDlgTest, OffersIndexDefaultExtensionAndDirectory)
 TEST_F(FileDlgTest, RecordFieldsFlagsAndNotices)
 {
     AnswerCancel(STANDIN_SAVE);
-    DoFileDialog(ctx, "Save it", 1);
+    DoFileDialog(ctx, "Save it", SAVE_AS_DIALOG);
     AnswerCancel(STANDIN_OPEN);
-    DoFileDialog(ctx, nullptr, 0);
+    DoFileDialog(ctx, nullptr, OPEN_DIALOG);
     EXPECT_EQ(2, seenFile.calls);
     EXPECT_EQ(OFN_SIZE, seenFile.size);
     EXPECT_EQ(6156u, seenFile.flags); /* the open flags of the last run */
@@ -137,7 +137,7 @@ TEST_F(FileDlgTest, SaveAsSelectsTheTypeOfTheNameOrOfThePickedFilter)
         ctx->dirKey = 9;
         Clear();
         Answer(STANDIN_SAVE, c.typed, c.picked);
-        EXPECT_EQ(c.code, DoFileDialog(ctx, nullptr, 1));
+        EXPECT_EQ(c.code, DoFileDialog(ctx, nullptr, SAVE_AS_DIALOG));
         EXPECT_EQ(c.code, ctx->resultCode);
         /* Directory, name and record take the choice even when the index fails. */
         EXPECT_STREQ("C:\\D", ctx->directory);
@@ -178,7 +178,7 @@ TEST_F(FileDlgTest, OpenSelectsByTheReturnedExtensionFromTheWholeRegistry)
         SelectFileType(ctx, FindTypeById(txt));
         ctx->fileName[0] = '\0'; /* no default extension */
         Answer(STANDIN_OPEN, c.typed, c.picked);
-        EXPECT_EQ(FMERR_OK, DoFileDialog(ctx, nullptr, 0));
+        EXPECT_EQ(FMERR_OK, DoFileDialog(ctx, nullptr, OPEN_DIALOG));
         EXPECT_STREQ(c.extension, ctx->extension);
         EXPECT_EQ(c.typeId, ctx->typeId);
     }
@@ -192,7 +192,7 @@ TEST_F(FileDlgTest, AnUnregisteredListEntryHasNoFilterAndNoIndex)
     ASSERT_EQ(1, UnregisterFileType(gone));
     FmCopyText(ctx->fileName, "X.LST");
     Answer(STANDIN_SAVE, "C:\\D\\NAME", 4);
-    EXPECT_EQ(FMERR_OK, DoFileDialog(ctx, nullptr, 1));
+    EXPECT_EQ(FMERR_OK, DoFileDialog(ctx, nullptr, SAVE_AS_DIALOG));
     EXPECT_EQ(4u, seenFile.index); /* DOC 2, TXT 3, LST 4 */
     EXPECT_EQ(last, ctx->typeId);
     EXPECT_STREQ("NAME.LST", ctx->fileName); /* the picked filter's extension added */
@@ -225,7 +225,7 @@ TEST_F(FileDlgTest, FailuresLeaveTheContextAndTheRecordAsTheyWere)
             AnswerCancel(STANDIN_OPEN);
         else
             AnswerError(STANDIN_OPEN, c.error);
-        EXPECT_EQ(c.code, DoFileDialog(ctx, "T", 0));
+        EXPECT_EQ(c.code, DoFileDialog(ctx, "T", OPEN_DIALOG));
         EXPECT_EQ(c.code, ctx->resultCode);
         EXPECT_STREQ("A.TXT", ctx->fileName);
         EXPECT_STREQ("C:\\HERE", ctx->directory);
@@ -260,7 +260,7 @@ TEST_F(FileDlgTest, TheModalWindowIsBroughtBackAndTheClientToldWhenItIsNotItsOwn
         clientWindows = c.noRecord ? nullptr : kept;
         StandIn_SetModalWindow(c.modal);
         AnswerCancel(STANDIN_SAVE);
-        DoFileDialog(ctx, nullptr, 1);
+        DoFileDialog(ctx, nullptr, SAVE_AS_DIALOG);
         HWND top = nullptr;
         int brought = StandIn_BroughtToTop(&top);
         EXPECT_EQ(c.notices, Received(40, 1, 0));
@@ -274,7 +274,7 @@ TEST_F(FileDlgTest, TheFilterIsGivenBackAndADialogRunsWithoutOneWhenItCannotBeHa
 {
     StandIn_FailTag("fil005");
     Answer(STANDIN_OPEN, "C:\\D\\A.TXT");
-    EXPECT_EQ(FMERR_OK, DoFileDialog(ctx, nullptr, 0));
+    EXPECT_EQ(FMERR_OK, DoFileDialog(ctx, nullptr, OPEN_DIALOG));
     StandIn_FailTag(nullptr);
     EXPECT_EQ(Strings{"ConstructFilter:Mem_Alloc failed"}, Logs());
     Strings dialogs = Lines("dialog: ");
@@ -293,13 +293,13 @@ TEST_F(FileDlgTest, LongTitlesNamesAndRecordsAreCutOrRefusedNeverOverrun)
     ctx->dirKey = 4;
     std::string title(10000, 't');
     AnswerCancel(STANDIN_SAVE);
-    DoFileDialog(ctx, title.c_str(), 1);
+    DoFileDialog(ctx, title.c_str(), SAVE_AS_DIALOG);
     EXPECT_EQ(longDir.substr(0, 259), seenFile.dir);
     EXPECT_EQ(title, seenFile.title);
 
     /* A typed name that does not fit the file buffer: the dialog fails. */
     Answer(STANDIN_SAVE, ("C:\\" + std::string(1000, 'n')).c_str());
-    EXPECT_EQ(FMERR_FAILED, DoFileDialog(ctx, nullptr, 1));
+    EXPECT_EQ(FMERR_FAILED, DoFileDialog(ctx, nullptr, SAVE_AS_DIALOG));
     EXPECT_STREQ("", ctx->fileName);
 
     /* Through the atoms, a 10,000-character title and file name item. */

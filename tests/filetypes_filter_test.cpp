@@ -64,7 +64,7 @@ protected:
     /* The context's filter, or "null" when none is built. */
     std::string Filter(int withAllFiles)
     {
-        char *block = ConstructFilter(ctx, withAllFiles);
+        char *block = ConstructFilter(ctx, withAllFiles ? FILTER_WITH_ALL_FILES : FILTER_TYPES_ONLY);
         if (!block)
             return "null";
         std::string bytes = FilterBytes(block);
@@ -255,7 +255,7 @@ TEST_F(FileTypesFilterTest, TypeMaskSelectsByFlagDifferences)
             AddTypeToContext(s, id);
         s->typeMask = c.mask;
         s->typeMatch = c.match;
-        EXPECT_EQ(1, ApplyTypeMask(s, c.remove));
+        EXPECT_EQ(1, ApplyTypeMask(s, c.remove ? TYPES_REMOVE : TYPES_ADD));
         EXPECT_EQ(c.result, Ids(s->typeList)) << "mask " << c.mask << " match " << c.match << " remove " << c.remove;
         EXPECT_EQ(c.result.size(), s->typeCount);
     }
@@ -275,10 +275,10 @@ TEST_F(FileTypesFilterTest, TypeMaskFollowsTheRegistryWhenIdsRepeat)
     Type("E");                 /* takes over 3 */
     lastTypeId = 1;
     Type("F");                 /* 2 again */
-    EXPECT_EQ(1, ApplyTypeMask(ctx, 0));
+    EXPECT_EQ(1, ApplyTypeMask(ctx, TYPES_ADD));
     EXPECT_EQ((IdList{2, 1, 0, 3}), Ids(ctx->typeList));
     UnregisterFileType(2);     /* F: B holds 2 again */
-    EXPECT_EQ(1, ApplyTypeMask(ctx, 1));
+    EXPECT_EQ(1, ApplyTypeMask(ctx, TYPES_REMOVE));
     EXPECT_EQ(IdList{}, Ids(ctx->typeList));
 }
 
@@ -347,19 +347,19 @@ TEST_F(FileTypesFilterTest, FilterIndexesMatchThePairs)
     };
     for (const Case &c : cases) {
         Clear();
-        EXPECT_EQ(c.index, FilterIndexOfExtension(ctx, c.extension, c.withAllFiles)) << c.extension;
+        EXPECT_EQ(c.index, FilterIndexOfExtension(ctx, c.extension, (FilterKind)c.withAllFiles)) << c.extension;
         /* The unknown id is reported whenever the count passes it. */
         bool passed = c.index == 0 || c.index - c.withAllFiles > 1;
         EXPECT_EQ(passed ? Strings{"ConstructFilter:Unknown file type: 77"} : Strings{}, Logs()) << c.extension;
         if (c.index != 0) {
-            const char *back = ExtensionOfFilterIndex(ctx, c.index, c.withAllFiles);
+            const char *back = ExtensionOfFilterIndex(ctx, c.index, (FilterKind)c.withAllFiles);
             ASSERT_NE(nullptr, back) << c.extension;
             EXPECT_EQ(0, lstrcmpiA(c.extension, back)) << c.extension;
         }
     }
-    EXPECT_EQ(nullptr, ExtensionOfFilterIndex(ctx, 1, 1));
-    EXPECT_EQ(nullptr, ExtensionOfFilterIndex(ctx, 5, 1));
-    EXPECT_EQ(nullptr, ExtensionOfFilterIndex(ctx, 0, 0));
+    EXPECT_EQ(nullptr, ExtensionOfFilterIndex(ctx, 1, FILTER_WITH_ALL_FILES));
+    EXPECT_EQ(nullptr, ExtensionOfFilterIndex(ctx, 5, FILTER_WITH_ALL_FILES));
+    EXPECT_EQ(nullptr, ExtensionOfFilterIndex(ctx, 0, FILTER_TYPES_ONLY));
 }
 
 TEST_F(FileTypesFilterTest, LongFiltersGrowTheirBlock)
@@ -392,7 +392,7 @@ TEST_F(FileTypesFilterTest, OutOfMemoryIsLoggedAndLeavesNothingBehind)
     /* The third of the 30 nodes fails; the others are linked. */
     Clear();
     StandIn_FailNthAllocation(3);
-    EXPECT_EQ(1, ApplyTypeMask(ctx, 0));
+    EXPECT_EQ(1, ApplyTypeMask(ctx, TYPES_ADD));
     EXPECT_EQ(Strings{"AddTypeToContext:Couldn't allocate memory!"}, Logs());
     IdList listed = Ids(ctx->typeList);
     EXPECT_EQ(29u, listed.size());
@@ -411,7 +411,7 @@ TEST_F(FileTypesFilterTest, OutOfMemoryIsLoggedAndLeavesNothingBehind)
         Clear();
         uint32_t before = StandIn_LiveBlocks();
         StandIn_FailTag(c.tag);
-        EXPECT_EQ(nullptr, ConstructFilter(ctx, 1));
+        EXPECT_EQ(nullptr, ConstructFilter(ctx, FILTER_WITH_ALL_FILES));
         StandIn_FailTag(nullptr);
         EXPECT_EQ(Strings{c.log}, Logs());
         EXPECT_EQ(before, StandIn_LiveBlocks());

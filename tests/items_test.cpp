@@ -353,7 +353,7 @@ TEST(ItemsKinds, TableMatchesTheItems)
                             "0210";     /* 38-41 */
     ASSERT_EQ(strlen(expected), (size_t)ITEM_KIND_COUNT);
     for (int i = 0; i < ITEM_KIND_COUNT; i++)
-        EXPECT_EQ(ItemKindTable[i], (uint32_t)(expected[i] - '0')) << "item " << i;
+        EXPECT_EQ((int)ItemKindTable[i], expected[i] - '0') << "item " << i;
 }
 
 } // namespace
