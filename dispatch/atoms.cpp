@@ -319,11 +319,14 @@ constexpr std::array<AtomOp, ATOM_LIMIT> atomTable = [] {
     return table;
 }();
 
-/* The facts of the atoms that do something, as the page lists them. */
+/* The facts of the atoms that do something, as the page lists them: the
+ * rows with a name (NoRow has none). The name is looked at rather than the
+ * function, whose address some builds (the sanitizers') do not compare in
+ * a constant expression. */
 constexpr size_t ATOM_FACT_COUNT = [] {
     size_t n = 0;
     for (const AtomRow &row : atomRows)
-        n += row.op != nullptr;
+        n += row.fact.name != nullptr;
     return n;
 }();
 
@@ -331,7 +334,7 @@ constexpr std::array<AtomFact, ATOM_FACT_COUNT> atomFacts = [] {
     std::array<AtomFact, ATOM_FACT_COUNT> facts{};
     size_t n = 0;
     for (const AtomRow &row : atomRows)
-        if (row.op)
+        if (row.fact.name != nullptr)
             facts[n++] = row.fact;
     return facts;
 }();
