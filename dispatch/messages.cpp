@@ -379,9 +379,22 @@ constexpr std::array<MsgEntry, MSG_LIMIT> msgTable = [] {
 
 /* The page's lines: the facts of the rows, where the next row of the same
  * name goes on the same line (the file operations 21 to 29). */
+/* Names are compared by their text: the addresses of two texts are not a
+ * constant expression to every compiler. */
+constexpr bool SameName(const char *a, const char *b)
+{
+    if (!a || !b)
+        return !a && !b;
+    while (*a && *a == *b) {
+        a++;
+        b++;
+    }
+    return *a == *b;
+}
+
 constexpr bool JoinsLine(const MsgFact &line, const MsgFact &next)
 {
-    return line.name == FILE_OPERATION && next.name == FILE_OPERATION && line.last + 1 == next.first;
+    return SameName(line.name, FILE_OPERATION) && SameName(next.name, FILE_OPERATION) && line.last + 1 == next.first;
 }
 
 constexpr size_t MSG_LINE_COUNT = [] {
