@@ -634,7 +634,10 @@ HFILE WINAPI OpenFile(LPCSTR path, OFSTRUCT *of, UINT style)
     return file;
 }
 
-HFILE WINAPI _lopen(LPCSTR path, int mode)
+/* _lopen and _lcreat: the path resolved, an injected refusal, a device by
+ * its access, else the file opened by `open` (target, file) -> error. */
+template <class Open>
+HFILE OpenByPath(LPCSTR path, int deviceAccess, Open open)
 {
     HostPath target;
     HFILE file = HFILE_ERROR;
@@ -642,24 +645,24 @@ HFILE WINAPI _lopen(LPCSTR path, int mode)
     if (error == ERROR_SUCCESS && FaultNow(PLATFORM_FAULT_OPEN))
         error = ERROR_ACCESS_DENIED;
     else if (NativeDeviceKind kind = DeviceOf(target))
-        error = OpenDevice(kind, AccessFlags(mode), file);
+        error = OpenDevice(kind, deviceAccess, file);
     else if (error == ERROR_SUCCESS)
-        error = OpenExisting(target, mode, file);
+        error = open(target, file);
     return error == ERROR_SUCCESS ? file : NativeFail(error, HFILE_ERROR);
+}
+
+HFILE WINAPI _lopen(LPCSTR path, int mode)
+{
+    return OpenByPath(path, AccessFlags(mode),
+                      [mode](const HostPath &target, HFILE &file) { return OpenExisting(target, mode, file); });
 }
 
 HFILE WINAPI _lcreat(LPCSTR path, int attributes)
 {
-    HostPath target;
-    HFILE file = HFILE_ERROR;
-    DWORD error = NativeResolve(path, target);
-    if (error == ERROR_SUCCESS && FaultNow(PLATFORM_FAULT_OPEN))
-        error = ERROR_ACCESS_DENIED;
-    else if (NativeDeviceKind kind = DeviceOf(target))
-        error = OpenDevice(kind, O_RDWR, file);
-    else if (error == ERROR_SUCCESS)
-        error = CreateOrTruncate(target, (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666, OF_SHARE_COMPAT, file);
-    return error == ERROR_SUCCESS ? file : NativeFail(error, HFILE_ERROR);
+    mode_t permissions = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    return OpenByPath(path, O_RDWR, [permissions](const HostPath &target, HFILE &file) {
+        return CreateOrTruncate(target, permissions, OF_SHARE_COMPAT, file);
+    });
 }
 
 UINT WINAPI _lread(HFILE file, LPVOID buffer, UINT count)
