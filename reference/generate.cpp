@@ -225,6 +225,14 @@ void Atoms(std::ostream &out)
         out << (i ? ", " : "") << missing[i];
     out << " and 45 and above have no row: they answer status 0 and their defaultResult.\n";
 
+    out << "\nEach example plays on stream 1 of a fresh run, with drive C: an empty folder, after the lines ";
+    std::vector<std::string> start = Split(atomExampleStart, '\n');
+    start.pop_back(); /* the last line end */
+    for (size_t k = 0; k < start.size(); k++)
+        out << (k == 0 ? "" : k + 1 == start.size() ? " and " : ", ") << "`" << start[k] << "`";
+    out << " (the context open, its file `C:\\NOTE.TXT`); it prints the lines shown, then the heap line. "
+           "`reference/examples/` holds each as a script, which the tests play on every build.\n";
+
     for (size_t i = 0; i < n; i++) {
         const AtomFact &f = facts[i];
         const AtomText *t = AtomTextOf(f.atom);
@@ -779,7 +787,8 @@ int WritePage(const std::string &templatePath, const std::string &sourceDir)
             bullet = line;
             bulletLine = lineNo;
         } else if (claims && !bullet.empty()) {
-            bullet += " " + line;
+            bullet += " " + line.substr(line.find_first_not_of(' ') == std::string::npos ? line.size()
+                                                                                          : line.find_first_not_of(' '));
         }
         if (line == "@ATOMS@")
             Atoms(out);
