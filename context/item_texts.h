@@ -48,8 +48,8 @@ inline constexpr ItemText itemTexts[] = {
     {27, "Copies: given to the Print dialog and taken back from it."},
     {28, "The printer's device context that the Print dialog hands back (low 16 bits when read)."},
     {29, "The text the print-status box shows (atom 20 kind 2)."},
-    {30, "Today's date as the client writes it; read only."},
-    {31, "The time as the client writes it; read only."},
+    {30, "Today's date as the client writes it (fmclient: MM/DD/YY); read only."},
+    {31, "The time as the client writes it (fmclient: HH:MM:SS); read only."},
     {32, "1 when appends go through the writer; set by atom 22 from the mode."},
     {33, "The longest text atom 35 writes; 0 for no limit but the value's 255 characters."},
     {34, "The profile file of atoms 34, 35, 40 and 44: a name or relative path lies in the client's folder; a path "

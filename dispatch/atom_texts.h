@@ -74,8 +74,8 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 4: value 72 status 1"},
     {.atom = 3,
      .does = "Sets the item chosen by atom 2: a number item from the operand's bytes read as a big-endian number "
-             "(at most 4 bytes), a text item from the text. The value answered by the item is dropped; read it "
-             "back with atom 4.",
+             "(its first 4 bytes at most), a text item from the text. The value answered by the item is dropped; "
+             "read it back with atom 4.",
      .logs = "SetContextItem:Invalid item type: %u",
      .example = "atom 1 3 n:72",
      .setup = "atom 1 2 n:12",
@@ -389,7 +389,7 @@ inline constexpr AtomText atomTexts[] = {
     {.atom = 36,
      .does = "Sets directory (item 42) to the client's folder joined with the text, such as `DATA` for "
              "C:\\VANTREL\\DATA; without data, the client's folder itself. It makes no folder (no atom does): a "
-             "create in a folder that does not exist leaves code 3.",
+             "create in a folder that does not exist leaves code 6.",
      .example = "atom 1 36 \"DATA\"",
      .then = "atom 1 4 n:42 -> text",
      .prints = "atom 1 36: value 0 status 1\n"

@@ -75,7 +75,8 @@ inline constexpr MsgText msgTexts[] = {
     {69, "0: extension", "Answers the id of the registered type of the extension, 0 when none (groups are not found)."},
     {70, "0: type id", "Answers the address of the extension of the type or group, 0 when none."},
     {71, "0: proposed path, and buffer for the chosen one|1: title, or 0",
-     "Runs the Save As dialog over every registered type, starting in the path's folder with its name proposed; "
+     "Runs the Save As dialog over the registered types that atom 9 adds with the start values (flags not 0), "
+     "starting in the path's folder with its name proposed; "
      "answers the buffer's address holding the chosen path, or 0 with the buffer as it was."},
 };
 

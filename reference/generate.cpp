@@ -223,14 +223,16 @@ void Atoms(std::ostream &out)
     out << "\nAtoms ";
     for (size_t i = 0; i < missing.size(); i++)
         out << (i ? ", " : "") << missing[i];
-    out << " and 45 and above have no row: they answer status 0 and their defaultResult.\n";
+    out << " and 45 and above have no row: they answer status 0 and their defaultResult (status 2, as every "
+           "atom, on a stream without a context).\n";
 
     out << "\nEach example plays on stream 1 of a fresh run, with drive C: an empty folder, after the lines ";
     std::vector<std::string> start = Split(atomExampleStart, '\n');
     start.pop_back(); /* the last line end */
     for (size_t k = 0; k < start.size(); k++)
         out << (k == 0 ? "" : k + 1 == start.size() ? " and " : ", ") << "`" << start[k] << "`";
-    out << " (the context open, its file `C:\\NOTE.TXT`); it prints the lines shown, then the heap line. "
+    out << " (the context open, its file `C:\\NOTE.TXT`). What is shown as printed is the transcript from the "
+           "example's own line on (the lines of its setup print theirs before it, and the heap line ends it). "
            "`reference/examples/` holds each as a script, which the tests play on every build.\n";
 
     for (size_t i = 0; i < n; i++) {
@@ -508,7 +510,7 @@ std::string StartWords(const ItemFact &f, const StreamContext *fresh)
         memcpy(&v, field, sizeof v);
         value = (uint32_t)v;
     }
-    return value == 0xFFFFFFFFu ? "-1" : std::to_string(value);
+    return value == 0xFFFFFFFFu ? "4294967295 (-1)" : std::to_string(value);
 }
 
 void Items(std::ostream &out)
@@ -547,7 +549,8 @@ void Items(std::ostream &out)
             Problem("context/item_texts.h describes item " + std::to_string(t.item) + ", which has no row");
     out << "\nItems " << refused << " and " << ITEM_LAST + 1
         << " and above are refused both ways (log \"SetContextItem:Invalid item type: %u\" or "
-           "\"GetContextItem:Invalid item type: %u\"; atom 4 answers 0).\n";
+           "\"GetContextItem:Invalid item type: %u\"; atom 4 answers 0). So is setting an item that is only read "
+           "(30, 31) or reading one that is only set (34 to 37), with the same log lines.\n";
 }
 
 /* ---- result codes and open modes ----------------------------------------- */
@@ -671,6 +674,9 @@ const std::map<std::string, long> constants = {
     {"HOST_FILE_CONTENTS", HOST_FILE_CONTENTS},
     {"HOST_FILE_CONTENTS_FORMAT", HOST_FILE_CONTENTS_FORMAT},
     {"HOST_FORM_PRINT_BOX", HOST_FORM_PRINT_BOX},
+    {"FNERR_INVALIDFILENAME", FNERR_INVALIDFILENAME},
+    {"PDERR_NODEFAULTPRN", PDERR_NODEFAULTPRN},
+    {"PDERR_NODEVICES", PDERR_NODEVICES},
 };
 
 /* ---- claims and what shows them ------------------------------------------ */
