@@ -163,13 +163,15 @@ enum class ItemGetRule : uint8_t {
     Time,
 };
 
-/* An item's row as the reference page shows it: the field's name and size
- * in bytes (0 for an item without a field of its own), its rules and the
- * writer's kind (-1: none). False for an item refused both ways. */
+/* An item's row as the reference page shows it: the field's name, offset
+ * in StreamContext and size in bytes (0 for an item without a field of its
+ * own), its rules and the writer's kind (-1: none). False for an item
+ * refused both ways. */
 struct ItemFact {
     const char *name;
     ItemSetRule set;
     ItemGetRule get;
+    uint16_t offset;
     uint16_t size;
     int kind; /* an ItemKind, or -1 */
 };

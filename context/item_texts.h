@@ -48,14 +48,15 @@ inline constexpr ItemText itemTexts[] = {
     {27, "Copies: given to the Print dialog and taken back from it."},
     {28, "The printer's device context that the Print dialog hands back (low 16 bits when read)."},
     {29, "The text the print-status box shows (atom 20 kind 2)."},
-    {30, "Today's date as the client writes it; read only."},
-    {31, "The time as the client writes it; read only."},
+    {30, "Today's date as the client writes it (fmclient: MM/DD/YY); read only."},
+    {31, "The time as the client writes it (fmclient: HH:MM:SS); read only."},
     {32, "1 when appends go through the writer; set by atom 22 from the mode."},
     {33, "The longest text atom 35 writes; 0 for no limit but the value's 255 characters."},
     {34, "The profile file of atoms 34, 35, 40 and 44: a name or relative path lies in the client's folder; a path "
          "starting with a backslash or a drive (C:) is taken as it is. Set only."},
     {35, "The profile section of atoms 34, 35 and 40. Set only."},
-    {36, "The profile key of atoms 34 and 35; empty makes atom 35 remove the section. Set only."},
+    {36, "The profile key of atoms 34 and 35; empty makes atom 35 of kind 0 remove the section (kinds 1 and 2 "
+         "write a line `=N`). Set only."},
     {37, "The profile value's kind: 0 text, 1 number, 2 boolean. Set only."},
     {38, "The client's handle that the tool hands back when the context goes; -1 when the context opens."},
     {40, "The key under which the dialogs remember the last folder chosen; 0 keeps none."},

@@ -186,7 +186,7 @@ bool ItemFactOf(uint16_t item, ItemFact *fact)
     const ItemRow *row = FindRow(item);
     if (!row || (row->set == SetRule::Refused && row->get == GetRule::Refused))
         return false;
-    *fact = {row->name, row->set, row->get, row->size, item < ITEM_KIND_COUNT ? (int)row->kind : -1};
+    *fact = {row->name, row->set, row->get, row->offset, row->size, item < ITEM_KIND_COUNT ? (int)row->kind : -1};
     return true;
 }
 

@@ -6,10 +6,13 @@
  * One entry per row of atomRows, in the same order: what the atom does in
  * a sentence or two, the result codes it can leave in item 10 (resultCode),
  * the log lines it can write, and, for an atom that takes an operand, one
- * script line that plays (`example`, after the lines of `setup`, which the
- * page does not show). The number, name, operand and answer come from the
- * row itself. The generator fails when a row has no entry or an entry no
- * row, and the test reference.examples plays every example.
+ * script line that plays (`example`, after the lines of `setup`), the lines
+ * played after it that make its effect visible (`then`), and the transcript
+ * lines that the example and those lines print (`prints`, up to the heap
+ * line). The number, name, operand and answer come from the row itself.
+ * The generator fails when a row has no entry or an entry no row, or an
+ * example prints nothing; every build plays each example and compares what
+ * it prints (reference/examples/, tests reference.example.*).
  */
 #ifndef FM_DISPATCH_ATOM_TEXTS_H
 #define FM_DISPATCH_ATOM_TEXTS_H
@@ -23,173 +26,427 @@ struct AtomText {
     const char *logs;    /* log lines it can write, '\n' between; null: none */
     const char *example; /* null: the atom takes no operand */
     const char *setup;   /* lines played before the example, '\n' between */
+    const char *then;    /* lines played after it, '\n' between */
+    const char *prints;  /* what the example and `then` print, '\n' between */
 };
 
-/* The examples play on stream 1 after "atom 1 0", with drive C: an empty
- * folder and the context's file C:\NOTE.TXT (item 44). */
+/* The examples play on stream 1 after these lines, with drive C: an empty
+ * folder: the context is open and its file is C:\NOTE.TXT (item 44). */
+inline constexpr char atomExampleStart[] = "atom 1 0\natom 1 2 n:44\natom 1 3 \"C:\\\\NOTE.TXT\"\n";
+
 inline constexpr AtomText atomTexts[] = {
-    {0,
-     "Without data: opens the stream's context, which every other atom needs; a stream that has one keeps it. "
-     "With a number N: the context at the end of the stream's forwarding chain forwards to stream N, whose context "
-     "is opened if need be, and the stream's later atoms work on N's context. Message 0 with N = 0 ends a stream's "
-     "own forwarding.",
-     nullptr,
-     "Failing OpenContext -- Context exists for stream %lu\nFailing OpenContext -- No free slots!",
-     "atom 1 0 n:2", nullptr},
-    {1,
-     "Closes the context of the stream the number names (without data, the atom's own stream) and frees what it "
-     "holds: its type list, writer, key list and search. It does not close an open file: close it first (atom 26). "
-     "While closes are deferred (message 41) the stream is only recorded and closed later.",
-     nullptr, "Failing CloseContext -- No context for stream %lu", "atom 1 1 n:1", nullptr},
-    {2, "Chooses the item that atoms 3 and 4 set and read. Only the low 16 bits of the number count.", nullptr,
-     nullptr, "atom 1 2 n:12", nullptr},
-    {3,
-     "Sets the item chosen by atom 2: a number item from the operand's bytes read as a big-endian number (at most "
-     "4 bytes), a text item from the text. An empty operand (`\"\"`) sets a number item to 0 and a text item to the "
-     "empty text. The value answered by the item is dropped; read it back with atom 4.",
-     nullptr, "SetContextItem:Invalid item type: %u", "atom 1 3 n:72", "atom 1 2 n:12"},
-    {4,
-     "Reads an item: the one the number names, or without data the one chosen by atom 2. A number item answers its "
-     "value; a text item answers the address of the context's item buffer holding the text (`-> text` shows it).",
-     nullptr, "GetContextItem:Invalid item type: %u", "atom 1 4 n:44 -> text", nullptr},
-    {5,
-     "Sends event N to the stream's form (as message N + 1) with the stream id, the type id and the file's full "
-     "path; the form's answer is kept in item 21 (eventResult).",
-     nullptr, nullptr, "atom 1 5 n:3", nullptr},
-    {6,
-     "Acts on the last result code (item 10) by the flags in the number: 1 shows the code's box, 4 sends event 7 to "
-     "the form, 2 stops the stream: the atom then answers the code with status 2 and closes the atom's own stream's "
-     "context. Code 0 does nothing whatever the flags; so does a code with no flag that applies.",
-     nullptr, nullptr, "atom 1 6 n:3", nullptr},
-    {7,
-     "Adds a type or group id (without data: the context's typeId, item 1) to the end of the context's type list, "
-     "from which the dialogs build their filters. An id already in the list is not added twice.",
-     nullptr, "AddTypeToContext:Couldn't allocate memory!", "atom 1 7 n:1", nullptr},
-    {8, "Removes a type or group id (without data: typeId) from the context's type list.", nullptr, nullptr,
-     "atom 1 8 n:1", "atom 1 7 n:1"},
-    {9,
-     "Adds to the end of the context's list every registered type and group whose flags differ from typeMatch (item "
-     "18) in a bit of typeMask (item 17), newest first. With typeMask -1 (its start) and typeMatch 0 that is every "
-     "type registered with flags other than 0.",
-     nullptr, nullptr, nullptr, nullptr},
-    {10, "Removes from the context's list every registered type and group that atom 9 would add.",
-     nullptr, nullptr, nullptr, nullptr},
-    {11,
-     "Registers a file type from the context's typeFlags (item 5), extension (item 3, without the dot) and "
-     "typeDescription (item 4) and puts its id into typeId (item 1; 0 when refused). With a number not 0: registers "
-     "a group from typeFlags and typeDescription and puts its id into groupId (item 2).",
-     nullptr, "File type already registered: %s| %u\nRegisterFileType:Couldn't allocate memory!", "atom 1 11 n:1",
-     nullptr},
-    {12,
-     "Unregisters a type or group by id (without data: typeId). Lists and groups that hold the id keep it; it names "
-     "nothing until a later registration takes the id over.",
-     nullptr, "UnregisterFileType:No such type: %u", "atom 1 12 n:1", "atom 1 11"},
-    {14, "Adds a type id (without data: typeId) to the group whose id is groupId (item 2).", nullptr,
-     "AddTypeToGroup:No such group: %u\nAddTypeToGroup:Group already contains type: %u | %u\n"
-     "AddTypeToGroup:Couldn't allocate memory!",
-     "atom 1 14 n:1", "atom 1 11 n:1"},
-    {15, "Removes a type id (without data: typeId) from the group whose id is groupId.", nullptr,
-     "DeleteTypeFromGroup:No such group: %u\nDeleteTypeFromGroup:Group missing item: %u | %u", "atom 1 15 n:1",
-     "atom 1 11 n:1\natom 1 14 n:1"},
-    {16,
-     "Makes the registered type of an extension (no dot, any case) the context's type: typeId, typeFlags, extension "
-     "and typeDescription take its values. Without data the context's own extension is looked up; no match changes "
-     "nothing.",
-     nullptr, nullptr, "atom 1 16 \"TXT\"", nullptr},
-    {17,
-     "Runs the Open dialog with the text as its title (without data, the dialog's own), offering the context's "
-     "types behind \"All Files (*.*)\". On a choice, directory, fileName and the type take it.",
-     "0 chosen, 1 cancelled, 2, 3", nullptr, "atom 1 17 \"Open a letter\"", "answer open NOTE.TXT"},
-    {18,
-     "Runs the Save As dialog with the text as its title, proposing fileName (item 6) in directory (item 7, else the "
-     "folder last chosen under dirKey, else the client's folder). On a choice, directory and fileName take it and "
-     "the type of the chosen extension becomes the context's. The file itself is not touched.",
-     "0 chosen, 1 cancelled, 2, 3", "Filter index returned out of range: %u", "atom 1 18 \"Save the note\"",
-     "answer save NOTE"},
-    {20,
-     "The first data byte is the kind: 0 the Print dialog, 1 (and any other) Print Setup, 2 opens the print-status "
-     "box showing statusText (item 29), 3 closes it. For kinds 0 and 1 a text after the kind byte is the print "
-     "title. The Print dialog leaves the copies in item 27 and the printer's device context in item 28.",
-     "0, 1 cancelled, 2, 11, 12", nullptr, "atom 1 20 x:00", "answer print ok copies=2"},
-    {21,
-     "Creates the context's file empty, replacing one that exists, and extends it to createSize bytes (item 19) "
-     "when that is not 0. The file is not left open: open it with atom 22.",
-     "0, 4, or the system's error: 2, 5 to 10", nullptr, nullptr, nullptr},
-    {22,
-     "Opens the context's file in the mode the number names (see Open modes; without data, or with an empty "
-     "operand, mode 0); the file must exist, and the position is its start. Modes 3 and above send appends through "
-     "the text writer.",
-     "0, 2 (a file is open already), or the system's error: 2, 5 to 10", "Stream already has open file: %lu", "atom 1 22 n:4", "atom 1 21"},
-    {23, "Deletes the context's file.", "0, or the system's error: 2, 5 to 10", nullptr, nullptr, nullptr},
-    {24,
-     "Renames the context's file to the name in the text, in the same directory. It never replaces a file: an "
-     "existing name fails with 2. fileName is not changed.",
-     "0, 2, 5", nullptr, "atom 1 24 \"OLD.TXT\"", "atom 1 21"},
-    {25, "Does nothing and leaves result code 0.", "0", nullptr, nullptr, nullptr},
-    {26,
-     "Closes the open file. A text-mode file first gets the writer's flush: the pending word and line and a line "
-     "end, then the block is written.",
-     "0, 2, 4", "Stream has no open file: %lu", nullptr, nullptr},
-    {27,
-     "Appends the bytes to the open file at its position: as they are, or in text mode through the writer (see "
-     "The writer), which keeps finished lines until its block is full or the file is flushed or closed.",
-     "0, 2 (no file open), 4", "Can't append with no file open (stream): %lu", "atom 1 27 \"Hello\\r\"",
-     "atom 1 21\natom 1 22 n:4"},
-    {28, "Moves the open file's position to the offset in the number, from the file's start (without data, or with an "
-         "empty operand, to the start).",
-     "0, 2", nullptr,
-     "atom 1 28 n:10", "atom 1 21\natom 1 22 n:1"},
-    {29, "Moves the open file's position to its end, so that appends add to the file.", "0, 2", nullptr, nullptr,
-     nullptr},
-    {31, "Does nothing; answers the defaultResult.", nullptr, nullptr, nullptr, nullptr},
-    {32,
-     "Starts a search of the context's directory (item 42) for a pattern such as `*.TXT` (a name only: the folder "
-     "is item 42) and answers the address of the first match's name, or 0 when nothing matches. Folders match too. "
-     "A context whose path was refused (see Paths) searches nothing and answers 0.",
-     nullptr, nullptr, "atom 1 32 \"*.TXT\" -> text", "atom 1 2 n:44\natom 1 3 \"C:\\\\\"\natom 1 2 n:6\n"
-                                                        "atom 1 3 \"NOTE.TXT\"\natom 1 21"},
-    {33, "Answers the address of the search's next match, or 0 at the end, which ends the search.", nullptr, nullptr,
-     nullptr, nullptr},
-    {34,
-     "Reads profileKey (item 36) of profileSection (item 35) in the profile file (item 34). By the kind in the "
-     "number (without data: profileKind, item 37): 0 answers the address of the text (empty when missing), 1 and 2 "
-     "the number (0 when missing).",
-     nullptr, nullptr, "atom 1 34 n:0 -> text", "atom 1 2 n:34\natom 1 3 \"NOTE.INI\"\natom 1 2 n:35\n"
-                                                 "atom 1 3 \"Window\"\natom 1 2 n:36\natom 1 3 \"Width\""},
-    {35,
-     "Writes profileKey of profileSection in the profile file, by profileKind (item 37): 0 the text (cut to "
-     "profileMaxLen, item 33, when that is not 0; an empty text removes the key, an empty key the section), 1 the "
-     "number, 2 a boolean (1 for a number not 0). Answers what the client's profile function answers: not 0 when "
-     "written.",
-     nullptr, nullptr, "atom 1 35 \"640\"", "atom 1 2 n:34\natom 1 3 \"NOTE.INI\"\natom 1 2 n:35\n"
-                                            "atom 1 3 \"Window\"\natom 1 2 n:36\natom 1 3 \"Width\""},
-    {36,
-     "Sets directory (item 42) to the client's folder joined with the text, such as `DATA` for C:\\VANTREL\\DATA; "
-     "without data, the client's folder itself. A folder that does not fit (260 characters or more) is refused as "
-     "item 42 refuses it (see Paths); one that fits ends a refusal.",
-     nullptr, nullptr, "atom 1 36 \"DATA\"", nullptr},
-    {37,
-     "Reads the open file whole from its start (or its first N bytes when the number is N; an empty operand reads "
-     "the whole file) and hands it to the client in one message (component 4, message 1). No open file, a count "
-     "past the end or no memory leave 2; a read that comes up short (a file opened for writing only) leaves 8.",
-     "0, 2, 8", nullptr, "atom 1 37 n:5", "atom 1 21\natom 1 22 n:2\natom 1 27 \"Hello\""},
-    {38, "Unregisters every type and group of the context's list, stopping at the first id that is not registered.",
-     nullptr, "UnregisterFileType:No such type: %u", nullptr, nullptr},
-    {39,
-     "Writes what the text writer holds for the open file (ending the current line), without closing it.",
-     "0, 2, 4", "Stream has no open file: %lu", nullptr, nullptr},
-    {40,
-     "Loads the key names of profileSection from the profile file, for atom 41 to hand out one by one. Answers the "
-     "defaultResult.",
-     nullptr, nullptr, nullptr, nullptr},
-    {41, "Answers the address of the next key name loaded by atom 40, or 0 when there are no more.", nullptr,
-     nullptr, nullptr, nullptr},
-    {42,
-     "Copies the context's file to the name in the text, in the same directory, replacing a file of that name. A "
-     "failure leaves the system's error: 5 no such file, 6 no such folder, 10 a target that may not be written, 2 "
-     "otherwise (a target another program holds open); 3 while the path is refused (see Paths).",
-     "0, 3, or the system's error: 2, 5 to 10", nullptr, "atom 1 42 \"COPY.TXT\"", "atom 1 21"},
-    {44, "Deletes the profile file (item 34).", nullptr, nullptr, nullptr, nullptr},
+    {.atom = 0,
+     .does = "Without data: opens the stream's context, which every other atom needs; a stream that has one keeps "
+             "it. With a number N (the stream must have its context): the context at the end of the stream's "
+             "forwarding chain forwards to stream N, whose context is opened if need be, and the stream's later "
+             "atoms work on N's context. Since it works on the end of the chain, `atom S 0 n:0` never ends "
+             "forwarding: only message 0 with argument 1 at 0 ends a stream's own forwarding.",
+     .logs = "Failing OpenContext -- Context exists for stream %lu\n"
+             "Failing OpenContext -- No free slots!",
+     .example = "atom 1 0 n:2",
+     .then = "atom 1 2 n:12\n"
+             "atom 1 3 n:72\n"
+             "atom 2 4 n:12",
+     .prints = "atom 1 0: value 0 status 1\n"
+               "atom 1 2: value 0 status 1\n"
+               "atom 1 3: value 0 status 1\n"
+               "atom 2 4: value 72 status 1"},
+    {.atom = 1,
+     .does = "Closes the context of the stream the number names (without data, the atom's own stream) and frees "
+             "what it holds: its type list, writer, key list and search. It does not close an open file: close it "
+             "first (atom 26). While closes are deferred (message 41) the stream is only recorded and closed "
+             "later.",
+     .logs = "Failing CloseContext -- No context for stream %lu",
+     .example = "atom 1 1 n:1",
+     .then = "atom 1 4 n:10",
+     .prints = "send: kind 1 target 1 msg 294 args 32 4294967295\n"
+               "atom 1 1: value 0 status 1\n"
+               "log: Failing GetContext -- No context for stream 1\n"
+               "log: No context for stream: 1\n"
+               "atom 1 4: value 0 status 2"},
+    {.atom = 2,
+     .does = "Chooses the item that atoms 3 and 4 set and read. Only the low 16 bits of the number count.",
+     .example = "atom 1 2 n:12",
+     .then = "atom 1 3 n:72\n"
+             "atom 1 4",
+     .prints = "atom 1 2: value 0 status 1\n"
+               "atom 1 3: value 0 status 1\n"
+               "atom 1 4: value 72 status 1"},
+    {.atom = 3,
+     .does = "Sets the item chosen by atom 2: a number item from the operand's bytes read as a big-endian number "
+             "(its first 4 bytes at most), a text item from the text. An empty operand (`\"\"`) sets a number "
+             "item to 0 and a text item to the empty text. The value answered by the item is dropped; read it "
+             "back with atom 4.",
+     .logs = "SetContextItem:Invalid item type: %u",
+     .example = "atom 1 3 n:72",
+     .setup = "atom 1 2 n:12",
+     .then = "atom 1 4 n:12",
+     .prints = "atom 1 3: value 0 status 1\n"
+               "atom 1 4: value 72 status 1"},
+    {.atom = 4,
+     .does = "Reads an item: the one the number names, or without data the one chosen by atom 2. A number item "
+             "answers its value; a text item answers the address of the context's item buffer holding the text "
+             "(`-> text` shows it).",
+     .logs = "GetContextItem:Invalid item type: %u",
+     .example = "atom 1 4 n:44 -> text",
+     .prints = "atom 1 4: value \"C:\\\\NOTE.TXT\" status 1"},
+    {.atom = 5,
+     .does = "Sends event N to the stream's form (as message N + 1) with the stream id, the type id and the "
+             "file's full path; the form's answer is kept in item 21 (eventResult).",
+     .example = "atom 1 5 n:3",
+     .setup = "answer event 9",
+     .then = "atom 1 4 n:21",
+     .prints = "send: kind 11 target 8 msg 4 args 1 0 \"C:\\\\NOTE.TXT\"\n"
+               "atom 1 5: value 0 status 1\n"
+               "atom 1 4: value 9 status 1"},
+    {.atom = 6,
+     .does = "Acts on the last result code (item 10) by the flags in the number: 1 shows the code's box, 4 sends "
+             "event 7 to the form, 2 stops the stream: the atom then answers the code with status 2 and closes "
+             "the atom's own stream's context. Code 0 does nothing whatever the flags; so does a code with no "
+             "flag that applies.",
+     .example = "atom 1 6 n:3",
+     .setup = "atom 1 22 n:0",
+     .then = "atom 1 4 n:10",
+     .prints = "send: kind 1 target 35 msg 9 args 0\n"
+               "send: kind 1 target 0 msg 2 args\n"
+               "box: \"The specified file could not be found.\" caption none style 48 -> ok\n"
+               "send: kind 1 target 35 msg 9 args 1\n"
+               "send: kind 1 target 1 msg 294 args 32 4294967295\n"
+               "atom 1 6: value 5 status 2\n"
+               "log: Failing GetContext -- No context for stream 1\n"
+               "log: No context for stream: 1\n"
+               "atom 1 4: value 0 status 2"},
+    {.atom = 7,
+     .does = "Adds a type or group id (without data: the context's typeId, item 1) to the end of the context's "
+             "type list, from which the dialogs build their filters. An id already in the list is not added twice.",
+     .logs = "AddTypeToContext:Couldn't allocate memory!",
+     .example = "atom 1 7 n:1",
+     .then = "atom 1 4 n:22",
+     .prints = "atom 1 7: value 0 status 1\n"
+               "atom 1 4: value 1 status 1"},
+    {.atom = 8,
+     .does = "Removes a type or group id (without data: typeId) from the context's type list.",
+     .example = "atom 1 8 n:1",
+     .setup = "atom 1 7 n:1",
+     .then = "atom 1 4 n:22",
+     .prints = "atom 1 8: value 0 status 1\n"
+               "atom 1 4: value 0 status 1"},
+    {.atom = 9,
+     .does = "Adds to the end of the context's list every registered type and group whose flags differ from "
+             "typeMatch (item 18) in a bit of typeMask (item 17), newest first. With typeMask -1 (its start) and "
+             "typeMatch 0 that is every type registered with flags other than 0."},
+    {.atom = 10,
+     .does = "Removes from the context's list every registered type and group that atom 9 would add."},
+    {.atom = 11,
+     .does = "Registers a file type from the context's typeFlags (item 5), extension (item 3, without the dot) "
+             "and typeDescription (item 4) and puts its id into typeId (item 1; 0 when refused). With a number "
+             "not 0: registers a group from typeFlags and typeDescription and puts its id into groupId (item 2).",
+     .logs = "File type already registered: %s| %u\n"
+             "RegisterFileType:Couldn't allocate memory!",
+     .example = "atom 1 11 n:1",
+     .setup = "atom 1 2 n:4\n"
+              "atom 1 3 \"Documents\"",
+     .then = "atom 1 4 n:2",
+     .prints = "atom 1 11: value 0 status 1\n"
+               "atom 1 4: value 1 status 1"},
+    {.atom = 12,
+     .does = "Unregisters a type or group by id (without data: typeId). Lists and groups that hold the id keep "
+             "it; it names nothing until a later registration takes the id over.",
+     .logs = "UnregisterFileType:No such type: %u",
+     .example = "atom 1 12 n:1",
+     .setup = "atom 1 2 n:3\n"
+              "atom 1 3 \"TXT\"\n"
+              "atom 1 11",
+     .then = "atom 1 12 n:1",
+     .prints = "atom 1 12: value 0 status 1\n"
+               "log: UnregisterFileType:No such type: 1\n"
+               "atom 1 12: value 0 status 1"},
+    {.atom = 14,
+     .does = "Adds a type id (without data: typeId) to the group whose id is groupId (item 2).",
+     .logs = "AddTypeToGroup:No such group: %u\n"
+             "AddTypeToGroup:Group already contains type: %u | %u\n"
+             "AddTypeToGroup:Couldn't allocate memory!",
+     .example = "atom 1 14 n:1",
+     .setup = "atom 1 2 n:3\n"
+              "atom 1 3 \"TXT\"\n"
+              "atom 1 2 n:4\n"
+              "atom 1 3 \"Documents\"\n"
+              "atom 1 11\n"
+              "atom 1 11 n:1",
+     .then = "atom 1 7 n:2\n"
+             "answer open cancel\n"
+             "atom 1 17",
+     .prints = "atom 1 14: value 0 status 1\n"
+               "atom 1 7: value 0 status 1\n"
+               "send: kind 1 target 1 msg 345 args 32\n"
+               "dialog: open title none dir \"C:\" file \"NOTE.TXT\" filter \"All Files (*.*)|*.*|Documents|*.TXT|\" index 0 defext none flags 6156 -> cancel\n"
+               "send: kind 1 target 40 msg 1 args 0\n"
+               "atom 1 17: value 0 status 1"},
+    {.atom = 15,
+     .does = "Removes a type id (without data: typeId) from the group whose id is groupId.",
+     .logs = "DeleteTypeFromGroup:No such group: %u\n"
+             "DeleteTypeFromGroup:Group missing item: %u | %u",
+     .example = "atom 1 15 n:1",
+     .setup = "atom 1 2 n:3\n"
+              "atom 1 3 \"TXT\"\n"
+              "atom 1 2 n:4\n"
+              "atom 1 3 \"Documents\"\n"
+              "atom 1 11\n"
+              "atom 1 11 n:1\n"
+              "atom 1 14 n:1",
+     .then = "atom 1 15 n:1",
+     .prints = "atom 1 15: value 0 status 1\n"
+               "log: DeleteTypeFromGroup:Group missing item: 2 | 1\n"
+               "atom 1 15: value 0 status 1"},
+    {.atom = 16,
+     .does = "Makes the registered type of an extension (no dot, any case) the context's type: typeId, typeFlags, "
+             "extension and typeDescription take its values. Without data the context's own extension is looked "
+             "up; no match changes nothing.",
+     .example = "atom 1 16 \"txt\"",
+     .setup = "atom 1 2 n:3\n"
+              "atom 1 3 \"TXT\"\n"
+              "atom 1 2 n:4\n"
+              "atom 1 3 \"Text Files\"\n"
+              "atom 1 11\n"
+              "atom 1 3 \"Other\"",
+     .then = "atom 1 4 n:1\n"
+             "atom 1 4 n:4 -> text",
+     .prints = "atom 1 16: value 0 status 1\n"
+               "atom 1 4: value 1 status 1\n"
+               "atom 1 4: value \"Text Files\" status 1"},
+    {.atom = 17,
+     .does = "Runs the Open dialog with the text as its title (without data, the dialog's own), offering the "
+             "context's types behind \"All Files (*.*)\". On a choice, directory, fileName and the type take it.",
+     .codes = "0 chosen, 1 cancelled, 2, 3",
+     .example = "atom 1 17 \"Open a letter\"",
+     .setup = "answer open NOTE.TXT",
+     .then = "atom 1 4 n:44 -> text",
+     .prints = "send: kind 1 target 1 msg 345 args 32\n"
+               "dialog: open title \"Open a letter\" dir \"C:\" file \"NOTE.TXT\" filter \"All Files (*.*)|*.*|\" index 0 defext none flags 6156 -> \"C:\\\\NOTE.TXT\" index 1\n"
+               "send: kind 1 target 40 msg 1 args 0\n"
+               "atom 1 17: value 0 status 1\n"
+               "atom 1 4: value \"C:\\\\NOTE.TXT\" status 1"},
+    {.atom = 18,
+     .does = "Runs the Save As dialog with the text as its title, proposing fileName (item 6) in directory (item "
+             "7, else the folder last chosen under dirKey, else the client's folder). On a choice, directory and "
+             "fileName take it and the type of the chosen extension becomes the context's. The file itself is not "
+             "touched.",
+     .codes = "0 chosen, 1 cancelled, 2, 3",
+     .logs = "Filter index returned out of range: %u",
+     .example = "atom 1 18 \"Save the note\"",
+     .setup = "answer save NOTE",
+     .then = "atom 1 4 n:44 -> text",
+     .prints = "send: kind 1 target 1 msg 345 args 32\n"
+               "dialog: save title \"Save the note\" dir \"C:\" file \"NOTE.TXT\" filter \"All Files (*.*)|*.*|\" index 0 defext none flags 3086 -> \"C:\\\\NOTE\" index 1\n"
+               "send: kind 1 target 40 msg 1 args 0\n"
+               "atom 1 18: value 0 status 1\n"
+               "atom 1 4: value \"C:\\\\NOTE\" status 1"},
+    {.atom = 20,
+     .does = "The first data byte is the kind: 0 the Print dialog, 1 (and any other) Print Setup, 2 opens the "
+             "print-status box showing statusText (item 29), 3 closes it. For kinds 0 and 1 a text after the kind "
+             "byte is the print title. The Print dialog leaves the copies in item 27 and the printer's device "
+             "context in item 28.",
+     .codes = "0, 1 cancelled, 2, 11, 12",
+     .example = "atom 1 20 x:00",
+     .setup = "answer print ok copies=2",
+     .then = "atom 1 4 n:27",
+     .prints = "print: kind print flags 1048860 from 0 to 0 min 0 max 0 copies 0 -> ok copies 2\n"
+               "atom 1 20: value 0 status 1\n"
+               "atom 1 4: value 2 status 1"},
+    {.atom = 21,
+     .does = "Creates the context's file empty, replacing one that exists, and extends it to createSize bytes "
+             "(item 19) when that is not 0. The file is not left open: open it with atom 22.",
+     .codes = "0, 4, or the system's error: 2, 5 to 10"},
+    {.atom = 22,
+     .does = "Opens the context's file in the mode the number names (see Open modes; without data, or with an "
+             "empty operand, mode 0); the file must exist, and the position is its start. Modes 3 and above send "
+             "appends through the text writer.",
+     .codes = "0, 2 (a file is open already), or the system's error: 2, 5 to 10",
+     .logs = "Stream already has open file: %lu",
+     .example = "atom 1 22 n:4",
+     .setup = "atom 1 21",
+     .then = "atom 1 4 n:32\n"
+             "atom 1 4 n:10",
+     .prints = "atom 1 22: value 0 status 1\n"
+               "atom 1 4: value 1 status 1\n"
+               "atom 1 4: value 0 status 1"},
+    {.atom = 23,
+     .does = "Deletes the context's file.",
+     .codes = "0, or the system's error: 2, 5 to 10"},
+    {.atom = 24,
+     .does = "Renames the context's file to the name in the text, in the same directory. It never replaces a "
+             "file: an existing name fails with 2. fileName is not changed.",
+     .codes = "0, 2, 5",
+     .example = "atom 1 24 \"OLD.TXT\"",
+     .setup = "atom 1 21",
+     .then = "atom 1 22 n:0\n"
+             "atom 1 4 n:10\n"
+             "atom 1 2 n:43\n"
+             "atom 1 3 \"OLD.TXT\"\n"
+             "atom 1 22 n:0\n"
+             "atom 1 4 n:10\n"
+             "atom 1 26",
+     .prints = "atom 1 24: value 0 status 1\n"
+               "atom 1 22: value 0 status 1\n"
+               "atom 1 4: value 5 status 1\n"
+               "atom 1 2: value 0 status 1\n"
+               "atom 1 3: value 0 status 1\n"
+               "atom 1 22: value 0 status 1\n"
+               "atom 1 4: value 0 status 1\n"
+               "atom 1 26: value 0 status 1"},
+    {.atom = 25,
+     .does = "Does nothing and leaves result code 0.",
+     .codes = "0"},
+    {.atom = 26,
+     .does = "Closes the open file. A text-mode file first gets the writer's flush: the pending word and line and "
+             "a line end, then the block is written.",
+     .codes = "0, 2, 4",
+     .logs = "Stream has no open file: %lu"},
+    {.atom = 27,
+     .does = "Appends the bytes to the open file at its position: as they are, or in text mode through the writer "
+             "(see The writer), which keeps finished lines until its block is full or the file is flushed or "
+             "closed.",
+     .codes = "0, 2 (no file open), 4",
+     .logs = "Can't append with no file open (stream): %lu",
+     .example = "atom 1 27 \"Hello\\r\"",
+     .setup = "atom 1 21\n"
+              "atom 1 22 n:4",
+     .then = "atom 1 26\n"
+             "atom 1 22 n:0\n"
+             "atom 1 37\n"
+             "atom 1 26",
+     .prints = "atom 1 27: value 0 status 1\n"
+               "atom 1 26: value 0 status 1\n"
+               "atom 1 22: value 0 status 1\n"
+               "send: kind 1 target 4 msg 1 args 1 \"Hello\\r\\r\" 7 14 0\n"
+               "atom 1 37: value 0 status 1\n"
+               "atom 1 26: value 0 status 1"},
+    {.atom = 28,
+     .does = "Moves the open file's position to the offset in the number, from the file's start (without data, or "
+             "with an empty operand, to the start).",
+     .codes = "0, 2",
+     .example = "atom 1 28 n:10",
+     .setup = "atom 1 21\n"
+              "atom 1 22 n:1",
+     .then = "atom 1 27 \"X\"\n"
+             "atom 1 26\n"
+             "atom 1 22 n:0\n"
+             "atom 1 37\n"
+             "atom 1 26",
+     .prints = "atom 1 28: value 0 status 1\n"
+               "atom 1 27: value 0 status 1\n"
+               "atom 1 26: value 0 status 1\n"
+               "atom 1 22: value 0 status 1\n"
+               "send: kind 1 target 4 msg 1 args 1 \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00X\" 11 14 0\n"
+               "atom 1 37: value 0 status 1\n"
+               "atom 1 26: value 0 status 1"},
+    {.atom = 29,
+     .does = "Moves the open file's position to its end, so that appends add to the file.",
+     .codes = "0, 2"},
+    {.atom = 31,
+     .does = "Does nothing; answers the defaultResult."},
+    {.atom = 32,
+     .does = "Starts a search of the context's directory (item 42) for a pattern such as `*.TXT` (a name only: "
+             "the folder is item 42) and answers the address of the first match's name, or 0 when nothing "
+             "matches. Folders match too. A context whose path was refused (see Paths) searches nothing and "
+             "answers 0.",
+     .example = "atom 1 32 \"*.TXT\" -> text",
+     .setup = "atom 1 2 n:44\n"
+              "atom 1 3 \"C:\\\\\"\n"
+              "atom 1 2 n:6\n"
+              "atom 1 3 \"NOTE.TXT\"\n"
+              "atom 1 21",
+     .then = "atom 1 33 -> text",
+     .prints = "atom 1 32: value \"NOTE.TXT\" status 1\n"
+               "atom 1 33: value 0 status 1"},
+    {.atom = 33,
+     .does = "Answers the address of the search's next match, or 0 at the end, which ends the search."},
+    {.atom = 34,
+     .does = "Reads profileKey (item 36) of profileSection (item 35) in the profile file (item 34). By the kind "
+             "in the number (without data: profileKind, item 37): 0 answers the address of the text (empty when "
+             "missing), 1 and 2 the number (0 when missing).",
+     .example = "atom 1 34 n:0 -> text",
+     .setup = "atom 1 2 n:34\n"
+              "atom 1 3 \"NOTE.INI\"\n"
+              "atom 1 2 n:35\n"
+              "atom 1 3 \"Window\"\n"
+              "atom 1 2 n:36\n"
+              "atom 1 3 \"Width\"\n"
+              "atom 1 35 \"640\"",
+     .prints = "atom 1 34: value \"640\" status 1"},
+    {.atom = 35,
+     .does = "Writes profileKey of profileSection in the profile file, by profileKind (item 37): 0 the text (cut "
+             "to profileMaxLen, item 33, when that is not 0; an empty text or no data removes the key, an empty "
+             "key the section), 1 the number, 2 a boolean (1 for a number not 0; kinds 1 and 2 with an empty key "
+             "write a line `=N`). Kind 0 answers not 0 when written, 0 when not; kinds 1 and 2 answer the number "
+             "stored, so writing 0 answers 0.",
+     .example = "atom 1 35 \"640\"",
+     .setup = "atom 1 2 n:34\n"
+              "atom 1 3 \"NOTE.INI\"\n"
+              "atom 1 2 n:35\n"
+              "atom 1 3 \"Window\"\n"
+              "atom 1 2 n:36\n"
+              "atom 1 3 \"Width\"",
+     .then = "atom 1 34 n:0 -> text",
+     .prints = "atom 1 35: value 1 status 1\n"
+               "atom 1 34: value \"640\" status 1"},
+    {.atom = 36,
+     .does = "Sets directory (item 42) to the client's folder joined with the text, such as `DATA` for "
+             "C:\\VANTREL\\DATA; without data, the client's folder itself. A folder that does not fit (260 "
+             "characters or more) is refused as item 42 refuses it (see Paths); one that fits ends a refusal. It "
+             "makes no folder (no atom does): a create in a folder that does not exist leaves code 6.",
+     .example = "atom 1 36 \"DATA\"",
+     .then = "atom 1 4 n:42 -> text",
+     .prints = "atom 1 36: value 0 status 1\n"
+               "atom 1 4: value \"C:\\\\VANTREL\\\\DATA\" status 1"},
+    {.atom = 37,
+     .does = "Reads the open file whole from its start (or its first N bytes when the number is N; an empty "
+             "operand reads the whole file) and hands it to the client in one message (component 4, message 1). "
+             "No open file, a count past the end or no memory leave 2; a read that comes up short (a file opened "
+             "for writing only) leaves 8.",
+     .codes = "0, 2, 8",
+     .example = "atom 1 37 n:5",
+     .setup = "atom 1 21\n"
+              "atom 1 22 n:2\n"
+              "atom 1 27 \"Hello\"",
+     .prints = "send: kind 1 target 4 msg 1 args 1 \"Hello\" 5 14 0\n"
+               "atom 1 37: value 0 status 1"},
+    {.atom = 38,
+     .does = "Unregisters every type and group of the context's list, stopping at the first id that is not "
+             "registered.",
+     .logs = "UnregisterFileType:No such type: %u"},
+    {.atom = 39,
+     .does = "Writes what the text writer holds for the open file (ending the current line), without closing it.",
+     .codes = "0, 2, 4",
+     .logs = "Stream has no open file: %lu"},
+    {.atom = 40,
+     .does = "Loads the key names of profileSection from the profile file, for atom 41 to hand out one by one. "
+             "Answers the defaultResult."},
+    {.atom = 41,
+     .does = "Answers the address of the next key name loaded by atom 40, or 0 when there are no more."},
+    {.atom = 42,
+     .does = "Copies the context's file to the name in the text, in the same directory, replacing a file of that "
+             "name. A failure leaves the system's error: 5 no such file, 6 no such folder, 10 a target that may "
+             "not be written, 2 otherwise (a target another program holds open); 3 while the path is refused (see "
+             "Paths).",
+     .codes = "0, 3, or the system's error: 2, 5 to 10",
+     .example = "atom 1 42 \"COPY.TXT\"",
+     .setup = "atom 1 21",
+     .then = "atom 1 4 n:10\n"
+             "atom 1 2 n:43\n"
+             "atom 1 3 \"COPY.TXT\"\n"
+             "atom 1 22 n:0\n"
+             "atom 1 4 n:10\n"
+             "atom 1 26",
+     .prints = "atom 1 42: value 0 status 1\n"
+               "atom 1 4: value 0 status 1\n"
+               "atom 1 2: value 0 status 1\n"
+               "atom 1 3: value 0 status 1\n"
+               "atom 1 22: value 0 status 1\n"
+               "atom 1 4: value 0 status 1\n"
+               "atom 1 26: value 0 status 1"},
+    {.atom = 44,
+     .does = "Deletes the profile file (item 34)."},
 };
 
 #endif /* FM_DISPATCH_ATOM_TEXTS_H */

@@ -23,12 +23,13 @@ struct MsgText {
 
 inline constexpr MsgText msgTexts[] = {
     {0, "0: stream|1: stream to forward to",
-     "Without arguments: asks the client for a new stream, opens its context and answers the new id. With them: "
-     "the stream's own context forwards to argument 1 (0 ends forwarding), whose context is opened if need be; "
-     "answers argument 1."},
+     "Without arguments: asks the client for a new stream, opens its context and answers the new id; it needs no "
+     "stream. With them: argument 0's stream must have a context (else status 2 and the log line \"Invalid SID for "
+     "message: 0\"); that context itself, not the end of its chain, forwards to argument 1 (0 ends forwarding), "
+     "whose context is opened if need be; answers argument 1."},
     {1, "1: bytes of a stream id, or 0|2: their count",
-     "Closes the stream's context, as atom 1. While closes are deferred it records argument 1's stream (without a "
-     "count, the stream itself) instead."},
+     "Closes the stream's context, as atom 1, and answers 0. While closes are deferred it records argument 1's "
+     "stream (without a count, the stream itself) instead."},
     {3, "1: item|2: the value, or the address of its bytes or text|3: the count of bytes (0: argument 2 is the value)",
      "Sets an item, as atoms 2 and 3."},
     {4, "1: item", "Answers the item as atom 4 does: a number, or the address of its text."},
@@ -40,7 +41,7 @@ inline constexpr MsgText msgTexts[] = {
     {8, "1: type id (without it: typeId)", "Removes the id from the context's type list, as atom 8."},
     {9, "", "As atom 9."},
     {10, "", "As atom 10."},
-    {11, "1: not 0 for a group", "Registers a type or a group from the context, as atom 11."},
+    {11, "1: low 16 bits not 0 for a group (65536 registers a type)", "Registers a type or a group from the context, as atom 11."},
     {12, "1: type id (without it: typeId)", "Unregisters the id, as atom 12."},
     {14, "1: type id (without it: typeId)", "Adds the id to the group groupId, as atom 14."},
     {15, "1: type id (without it: typeId)", "Removes the id from the group groupId, as atom 15."},
@@ -67,13 +68,15 @@ inline constexpr MsgText msgTexts[] = {
      "0: start folder|1: proposed name, and buffer for the path|2: title, or 0|3: typeMatch|4: typeMask|5: size",
      "Runs the Save As dialog, then creates the chosen file with the size (0: empty), replacing one that exists; "
      "answers the buffer's address holding the created file's path, or 0 (a failure shows its box)."},
-    {66, "0: flags|1: extension|2: description", "Registers a type; answers its id, 0 when refused."},
+    {66, "0: flags|1: extension|2: description",
+     "Registers a type, or a group when the flags hold 2; answers its id, 0 when refused."},
     {67, "0: type id", "Unregisters a type or group; answers 1, or 0 when nothing has the id."},
     {68, "0: kind (without it: 0)", "The print dialog or box of the kind, without a stream; answers 0."},
     {69, "0: extension", "Answers the id of the registered type of the extension, 0 when none (groups are not found)."},
     {70, "0: type id", "Answers the address of the extension of the type or group, 0 when none."},
     {71, "0: proposed path, and buffer for the chosen one|1: title, or 0",
-     "Runs the Save As dialog over every registered type, starting in the path's folder with its name proposed; "
+     "Runs the Save As dialog over the registered types that atom 9 adds with the start values (flags not 0), "
+     "starting in the path's folder with its name proposed; "
      "answers the buffer's address holding the chosen path, or 0 with the buffer as it was."},
 };
 

@@ -20,7 +20,8 @@ inline constexpr ResultText resultTexts[] = {
     {1, "A dialog was closed without a choice."},
     {2, "Any other failure: no file open, a file open already, a name taken (rename), a path too long, a file "
         "another program holds, a failed seek or close, a system error without a code of its own."},
-    {3, "The file dialog refused the name typed."},
+    {3, "The file dialog refused the name typed; or a file operation found the context's path refused (a folder or "
+        "path that did not fit, until one that fits is set)."},
     {4, "The disk took fewer bytes than written, or a new file could not be extended to its size."},
     {5, "The file does not exist."},
     {6, "The folder does not exist."},

@@ -3,22 +3,26 @@
  * for form-script authors.
  *
  *   fm_reference PAGE_MD SOURCE_DIR   the page on standard output
- *   fm_reference --examples DIR       each atom's example as DIR/atom_N.fms
+ *   fm_reference --examples DIR       each atom's example as DIR/atom_N.fms,
+ *                                     with what it prints as "# prints:" lines
  *
  * The page is page.md with its markers filled in: a line "@ATOMS@",
  * "@MESSAGES@", "@ITEMS@", "@RESULTS@" or "@OPEN_MODES@" becomes the table
  * made from the tool's own rows (AtomFacts, MsgFacts, ItemFactOf,
  * ResultBoxOf, OpenModeOf, FileOpFacts) and the descriptions kept beside
- * them (*_texts.h), "@FMCLIENT_HELP@" fmclient's --help; "@SCRIPT path@" becomes the script at that path of the
- * source tree, fenced; "@NAME@" within a line becomes the value of the
+ * them (*_texts.h), "@FMCLIENT_HELP@" fmclient's --help; "@PLAY path@"
+ * becomes the script at that path of the source tree and the transcript
+ * beside it (path.out, which the script's transcript test compares on every
+ * build), both fenced; "@NAME@" within a line becomes the value of the
  * tool's constant NAME (constants below). So the numbers, names, operands,
- * widths and box texts on the page are the code's.
+ * widths, box texts and transcripts on the page are the code's.
  *
  * Exit 1, with one line per problem on standard error, when a row has no
  * description, a description no row, or a marker is unknown.
  */
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -36,6 +40,8 @@
 #include "fileops/fileops.h"
 #include "fileops/result_texts.h"
 #include "filetypes/filetypes.h"
+#include "host/hostsvc.h"
+#include "host/numbers.h"
 #include "profiles/profiles.h"
 
 namespace {
@@ -165,6 +171,17 @@ const AtomText *AtomTextOf(uint16_t atom)
     return nullptr;
 }
 
+/* The lines an example plays after the common start: its setup, itself
+ * and the lines that show its effect. */
+std::vector<std::string> ExampleLines(const AtomText &t)
+{
+    std::vector<std::string> lines = Split(t.setup, '\n');
+    lines.push_back(t.example);
+    for (const std::string &line : Split(t.then, '\n'))
+        lines.push_back(line);
+    return lines;
+}
+
 void CheckAtomTexts(const AtomFact *facts, size_t n)
 {
     for (size_t i = 0; i < n; i++) {
@@ -173,6 +190,8 @@ void CheckAtomTexts(const AtomFact *facts, size_t n)
             Problem("atom " + std::to_string(facts[i].atom) + " has no description in dispatch/atom_texts.h");
         else if (OperandWords(facts[i]) != "none" && !t->example)
             Problem("atom " + std::to_string(facts[i].atom) + " takes an operand but has no example");
+        else if (t->example && (!t->prints || !*t->prints))
+            Problem("atom " + std::to_string(facts[i].atom) + ": the example does not say what it prints");
     }
     for (const AtomText &t : atomTexts) {
         bool found = false;
@@ -204,7 +223,17 @@ void Atoms(std::ostream &out)
     out << "\nAtoms ";
     for (size_t i = 0; i < missing.size(); i++)
         out << (i ? ", " : "") << missing[i];
-    out << " and 45 and above have no row: they answer status 0 and their defaultResult.\n";
+    out << " and 45 and above have no row: they answer status 0 and their defaultResult (status 2, as every "
+           "atom, on a stream without a context).\n";
+
+    out << "\nEach example plays on stream 1 of a fresh run, with drive C: an empty folder, after the lines ";
+    std::vector<std::string> start = Split(atomExampleStart, '\n');
+    start.pop_back(); /* the last line end */
+    for (size_t k = 0; k < start.size(); k++)
+        out << (k == 0 ? "" : k + 1 == start.size() ? " and " : ", ") << "`" << start[k] << "`";
+    out << " (the context open, its file `C:\\NOTE.TXT`). What is shown as printed is the transcript from the "
+           "example's own line on (the lines of its setup print theirs before it, and the heap line ends it). "
+           "`reference/examples/` holds each as a script, which the tests play on every build.\n";
 
     for (size_t i = 0; i < n; i++) {
         const AtomFact &f = facts[i];
@@ -224,12 +253,21 @@ void Atoms(std::ostream &out)
                 out << (k ? "," : "") << " \"" << logs[k] << "\"";
             out << "\n";
         }
-        if (t->example)
-            out << "- Example: `" << t->example << "`\n";
+        if (t->example) {
+            out << "- Example:\n\n  ```\n";
+            for (const std::string &line : ExampleLines(*t))
+                out << "  " << line << "\n";
+            out << "  ```\n\n  prints\n\n  ```\n";
+            for (const std::string &line : Split(t->prints, '\n'))
+                out << "  " << line << "\n";
+            out << "  ```\n";
+        }
     }
 }
 
-/* Each example with the lines it needs before it, for reference.examples. */
+/* Each example as a script that plays it after the common start, with
+ * what it prints as "# prints: " lines (the last lines of its transcript
+ * before the heap line), for the tests reference.example.*. */
 int WriteExamples(const std::string &dir)
 {
     size_t n;
@@ -239,10 +277,13 @@ int WriteExamples(const std::string &dir)
         if (!t.example)
             continue;
         std::ofstream f(dir + "/atom_" + std::to_string(t.atom) + ".fms", std::ios::binary);
-        f << "atom 1 0\natom 1 2 n:44\natom 1 3 \"C:\\\\NOTE.TXT\"\n";
-        for (const std::string &line : Split(t.setup, '\n'))
+        f << "# The example of atom " << t.atom << " in docs/reference.md, made by scripts/reference from\n"
+          << "# dispatch/atom_texts.h: the \"# prints:\" lines are the end of its transcript.\n"
+          << atomExampleStart;
+        for (const std::string &line : ExampleLines(t))
             f << line << "\n";
-        f << t.example << "\n";
+        for (const std::string &line : Split(t.prints, '\n'))
+            f << "# prints: " << line << "\n";
         if (!f) {
             Problem("cannot write the example of atom " + std::to_string(t.atom));
             break;
@@ -448,13 +489,42 @@ std::string KindWords(int kind)
     }
 }
 
+/* What an item holds when the context opens: read from a context as
+ * NewContext makes it. */
+std::string StartWords(const ItemFact &f, const StreamContext *fresh)
+{
+    if (f.get == ItemGetRule::Date || f.get == ItemGetRule::Time)
+        return "today's";
+    if (!IsNumberItem(f))
+        return "empty";
+    const char *field = reinterpret_cast<const char *>(fresh) + f.offset;
+    uint32_t value;
+    if (f.size == sizeof(uint16_t)) {
+        uint16_t v;
+        memcpy(&v, field, sizeof v);
+        value = v;
+    } else if (f.size == sizeof(uint32_t)) {
+        memcpy(&value, field, sizeof value);
+    } else {
+        FMVALUE v;
+        memcpy(&v, field, sizeof v);
+        value = (uint32_t)v;
+    }
+    return value == 0xFFFFFFFFu ? "4294967295 (-1)" : std::to_string(value);
+}
+
 void Items(std::ostream &out)
 {
     std::map<int, const ItemText *> texts;
     for (const ItemText &t : itemTexts)
         texts[t.item] = &t;
-    out << "| Item | Name | Kind | Width | Set (atom 3) | Read (atom 4) | Written by `\\e` | What it is for |\n"
-           "|---|---|---|---|---|---|---|---|\n";
+    StreamContext *fresh = NewContext();
+    if (!fresh) {
+        Problem("no memory for a context");
+        return;
+    }
+    out << "| Item | Name | Kind | Width | Starts at | Set (atom 3) | Read (atom 4) | Written by `\\e` | What it is for "
+           "|\n|---|---|---|---|---|---|---|---|---|\n";
     std::string refused;
     for (uint16_t item = 0; item <= ITEM_LAST; item++) {
         ItemFact f;
@@ -469,15 +539,18 @@ void Items(std::ostream &out)
             continue;
         }
         out << "| " << item << " | " << (f.name ? f.name : "") << " | " << (IsNumberItem(f) ? "number" : "text")
-            << " | " << WidthWords(f) << " | " << Cell(SetWords(f.set)) << " | " << Cell(GetWords(f.get)) << " | "
+            << " | " << WidthWords(f) << " | " << StartWords(f, fresh) << " | " << Cell(SetWords(f.set)) << " | "
+            << Cell(GetWords(f.get)) << " | "
             << KindWords(f.get == ItemGetRule::Refused ? -1 : f.kind) << " | " << Cell(texts[item]->text) << " |\n";
     }
+    Mem_Free("fil001", fresh); /* not FreeContext: it would tell the client */
     for (const ItemText &t : itemTexts)
         if (t.item > ITEM_LAST)
             Problem("context/item_texts.h describes item " + std::to_string(t.item) + ", which has no row");
     out << "\nItems " << refused << " and " << ITEM_LAST + 1
         << " and above are refused both ways (log \"SetContextItem:Invalid item type: %u\" or "
-           "\"GetContextItem:Invalid item type: %u\"; atom 4 answers 0).\n";
+           "\"GetContextItem:Invalid item type: %u\"; atom 4 answers 0). So is setting an item that is only read "
+           "(30, 31) or reading one that is only set (34 to 37), with the same log lines.\n";
 }
 
 /* ---- result codes and open modes ----------------------------------------- */
@@ -583,7 +656,90 @@ const std::map<std::string, long> constants = {
     {"SECTION_DEFAULT_SIZE", SECTION_DEFAULT_SIZE},
     {"CONTEXT_SLOTS", CONTEXT_SLOTS},
     {"MAX_PATH", MAX_PATH},
+    {"HOST_STREAM_COMPONENT", HOST_STREAM_COMPONENT},
+    {"HOST_STREAM_NEW", HOST_STREAM_NEW},
+    {"HOST_RELEASE_COMPONENT", HOST_RELEASE_COMPONENT},
+    {"HOST_RELEASE_MESSAGE", HOST_RELEASE_MESSAGE},
+    {"HOST_RELEASE_VALUE", HOST_RELEASE_VALUE},
+    {"HOST_DIALOG_COMPONENT", HOST_DIALOG_COMPONENT},
+    {"HOST_DIALOG_NOTICE", HOST_DIALOG_NOTICE},
+    {"HOST_DIALOG_NOTICE_VALUE", HOST_DIALOG_NOTICE_VALUE},
+    {"HOST_BOX_COMPONENT", HOST_BOX_COMPONENT},
+    {"HOST_BOX_NOTICE", HOST_BOX_NOTICE},
+    {"HOST_CLIENT_COMPONENT", HOST_CLIENT_COMPONENT},
+    {"HOST_CLIENT_NOTICE", HOST_CLIENT_NOTICE},
+    {"HOST_MODAL_COMPONENT", HOST_MODAL_COMPONENT},
+    {"HOST_MODAL_NOTICE", HOST_MODAL_NOTICE},
+    {"HOST_FILE_COMPONENT", HOST_FILE_COMPONENT},
+    {"HOST_FILE_CONTENTS", HOST_FILE_CONTENTS},
+    {"HOST_FILE_CONTENTS_FORMAT", HOST_FILE_CONTENTS_FORMAT},
+    {"HOST_FORM_PRINT_BOX", HOST_FORM_PRINT_BOX},
+    {"FNERR_INVALIDFILENAME", FNERR_INVALIDFILENAME},
+    {"PDERR_NODEFAULTPRN", PDERR_NODEFAULTPRN},
+    {"PDERR_NODEVICES", PDERR_NODEVICES},
 };
+
+/* ---- claims and what shows them ------------------------------------------ */
+
+/* Each bullet of the sections below names what demonstrates it, as
+ * "(tested by `X`)" (one or more): X is a file of the source tree (a
+ * transcript test, an example) or a test Suite.Name of tests/. */
+const char *const claimSections[] = {"## What surprises", "## Differences"};
+
+bool TestExists(const std::string &sourceDir, const std::string &suite, const std::string &name)
+{
+    static std::string tests;
+    if (tests.empty()) {
+        /* Every test source of tests/, once. */
+        for (const auto &entry : std::filesystem::directory_iterator(sourceDir + "/tests")) {
+            if (entry.path().extension() != ".cpp")
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            tests += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+    }
+    for (const char *macro : {"TEST(", "TEST_F(", "TEST_P("})
+        if (tests.find(std::string(macro) + suite + ", " + name + ")") != std::string::npos)
+            return true;
+    return false;
+}
+
+void CheckClaim(const std::string &bullet, const std::string &sourceDir, int lineNo)
+{
+    const std::string mark = "(tested by `";
+    size_t at = bullet.find(mark);
+    if (at == std::string::npos) {
+        Problem("page.md:" + std::to_string(lineNo) + ": a claim that names no test: " + bullet.substr(0, 60));
+        return;
+    }
+    for (; at != std::string::npos; at = bullet.find(mark, at + 1)) {
+        /* "(tested by `A`, `B`)": every name up to the closing parenthesis. */
+        size_t end = bullet.find(')', at);
+        for (size_t open = bullet.find('`', at); open != std::string::npos && open < end;
+             open = bullet.find('`', bullet.find('`', open + 1) + 1)) {
+            size_t close = bullet.find('`', open + 1);
+            std::string name = bullet.substr(open + 1, close - open - 1);
+            size_t dot = name.find('.');
+            bool found;
+            if (name.find('/') != std::string::npos)
+                found = std::ifstream(sourceDir + "/" + name).good();
+            else
+                found = dot != std::string::npos && TestExists(sourceDir, name.substr(0, dot), name.substr(dot + 1));
+            if (!found)
+                Problem("page.md:" + std::to_string(lineNo) + ": no test or file " + name);
+        }
+    }
+}
+
+/* A fenced block of the source tree's file at path. */
+bool Fence(std::ostream &out, const std::string &sourceDir, const std::string &path)
+{
+    std::ifstream in(sourceDir + "/" + path, std::ios::binary);
+    if (!in)
+        return false;
+    out << "```\n" << in.rdbuf() << "```\n";
+    return true;
+}
 
 std::string FillConstants(const std::string &line, int lineNo)
 {
@@ -618,8 +774,28 @@ int WritePage(const std::string &templatePath, const std::string &sourceDir)
     std::ostringstream out;
     std::string line;
     int lineNo = 0;
+    bool claims = false;
+    std::string bullet;
+    int bulletLine = 0;
     while (std::getline(in, line)) {
         lineNo++;
+        if (claims && (line.empty() || line.rfind("- ", 0) == 0 || line.rfind("#", 0) == 0)) {
+            if (!bullet.empty())
+                CheckClaim(bullet, sourceDir, bulletLine);
+            bullet.clear();
+        }
+        if (line.rfind("## ", 0) == 0) {
+            claims = false;
+            for (const char *section : claimSections)
+                claims = claims || line == section;
+        }
+        if (claims && line.rfind("- ", 0) == 0) {
+            bullet = line;
+            bulletLine = lineNo;
+        } else if (claims && !bullet.empty()) {
+            bullet += " " + line.substr(line.find_first_not_of(' ') == std::string::npos ? line.size()
+                                                                                          : line.find_first_not_of(' '));
+        }
         if (line == "@ATOMS@")
             Atoms(out);
         else if (line == "@MESSAGES@")
@@ -632,17 +808,19 @@ int WritePage(const std::string &templatePath, const std::string &sourceDir)
             OpenModes(out);
         else if (line == "@FMCLIENT_HELP@")
             out << FMCLIENT_USAGE << "\n" << FMCLIENT_HELP;
-        else if (line.rfind("@SCRIPT ", 0) == 0 && line.back() == '@') {
-            std::string path = line.substr(8, line.size() - 9);
-            std::ifstream script(sourceDir + "/" + path, std::ios::binary);
-            if (!script) {
+        else if (line.rfind("@PLAY ", 0) == 0 && line.back() == '@' && line.size() > 10) {
+            std::string path = line.substr(6, line.size() - 7);
+            std::string transcript = path.substr(0, path.size() - 4) + ".out";
+            if (!Fence(out, sourceDir, path))
                 Problem("page.md:" + std::to_string(lineNo) + ": no script " + path);
-                continue;
-            }
-            out << "```\n" << script.rdbuf() << "```\n";
+            out << "\nprints\n\n";
+            if (!Fence(out, sourceDir, transcript))
+                Problem("page.md:" + std::to_string(lineNo) + ": no transcript " + transcript);
         } else
             out << FillConstants(line, lineNo) << "\n";
     }
+    if (claims && !bullet.empty())
+        CheckClaim(bullet, sourceDir, bulletLine);
     if (problems)
         return 1;
     std::cout << out.str();

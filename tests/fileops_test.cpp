@@ -136,6 +136,12 @@ TEST_F(FileOpsTest, BinaryFileAfterTextModeGetsNoStrayLineEnd)
     Set(32, 1);
     EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
     EXPECT_EQ(folder.Contents("C.TXT"), "\r");
+    /* An empty block is never written: a write of 0 bytes would end the
+     * file at the position, here its start. */
+    OpenWith("D.BIN", "abcdef", 1);
+    EXPECT_EQ(Op(FILEOP_FLUSH), FMERR_OK);
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+    EXPECT_EQ(folder.Contents("D.BIN"), "abcdef");
 }
 
 TEST_F(FileOpsTest, WriterWithoutTextWorkReportsAndWritesNothing)

@@ -125,4 +125,30 @@ TEST(FmclientScript, BadLinesAreRefusedWithAMessage)
     }
 }
 
+/* An answer that names no dialog is refused with the forms that do. */
+TEST(FmclientScript, AnAnswerWithoutItsDialogShowsTheRightForm)
+{
+    const struct {
+        const char *line, *names;
+    } cases[] = {
+        {"answer cancel", "answer open cancel"},
+        {"answer error 3", "answer box|open|save|print|event"},
+        {"answer error", "answer save error CODE"},
+        {"answer ok", "answer print ok"},
+        {"answer open", "answer box|open|save|print|event"},
+    };
+    for (const auto &c : cases) {
+        ScriptLine line;
+        std::string error;
+        EXPECT_FALSE(ParseScriptLine(c.line, line, error)) << c.line;
+        EXPECT_NE(std::string::npos, error.find(c.names)) << c.line << ": " << error;
+    }
+    ScriptLine line;
+    std::string error;
+    ASSERT_TRUE(ParseScriptLine("answer save \"C:\\\\MY DOCS\\\\A.TXT\" 2", line, error)) << error;
+    EXPECT_EQ("path", line.answerAction);
+    EXPECT_EQ("C:\\MY DOCS\\A.TXT", line.answerPath);
+    EXPECT_EQ(2, line.answerIndex);
+}
+
 } // namespace

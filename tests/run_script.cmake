@@ -1,5 +1,9 @@
 # Plays one form script through fmclient in a fresh working folder.
 # With EXPECTED: the transcript must equal that file, line for line.
+# With PRINTS: the script's own "# prints: LINE" comments must be the last
+# lines of the transcript before its heap line (a reference page example);
+# under Wine, what the script leaves in the root of the shared drive C: is
+# removed afterwards.
 # With ERROR: fmclient must stop with exit 2 and standard error matching the
 # ERROR pattern, print no line for what follows the error, and still shut
 # the tool down (the heap line).
@@ -18,6 +22,7 @@ file(MAKE_DIRECTORY ${WORKDIR} ${WORKDIR}/drive_c)
 if(WINEPREFIX_DIR)
   set(ENV{FM_WINEPREFIX} ${WINEPREFIX_DIR})
   set(cmd ${EMULATOR} ${FMCLIENT} ${SCRIPT})
+  file(GLOB before ${WINEPREFIX_DIR}/drive_c/*)
 else()
   set(cmd ${EMULATOR} ${FMCLIENT} --drive C=${WORKDIR}/drive_c ${SCRIPT})
 endif()
@@ -40,6 +45,41 @@ endif()
 
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "fmclient exited ${rc}\n${err}\n${out}")
+endif()
+
+if(DEFINED PRINTS)
+  if(WINEPREFIX_DIR)
+    file(GLOB after ${WINEPREFIX_DIR}/drive_c/*)
+    foreach(entry IN LISTS before)
+      list(REMOVE_ITEM after "${entry}")
+    endforeach()
+    if(after)
+      file(REMOVE_RECURSE ${after})
+    endif()
+  endif()
+  file(STRINGS ${SCRIPT} prints REGEX "^# prints: ")
+  list(TRANSFORM prints REPLACE "^# prints: " "")
+  string(REPLACE ";" "\n" prints "${prints}")
+  # The transcript's lines before the heap line, its last as many as the script names.
+  string(REGEX REPLACE "heap: [^\n]*\n?$" "" body "${out}")
+  string(LENGTH "${prints}\n" want)
+  string(LENGTH "${body}" have)
+  # The tail must start a line: the whole body, or a line end before it.
+  set(tail "")
+  set(before_tail "\n")
+  if(have GREATER_EQUAL want)
+    math(EXPR from "${have} - ${want}")
+    string(SUBSTRING "${body}" ${from} -1 tail)
+    if(from GREATER 0)
+      math(EXPR from "${from} - 1")
+      string(SUBSTRING "${body}" ${from} 1 before_tail)
+    endif()
+  endif()
+  if(NOT tail STREQUAL "${prints}\n" OR NOT before_tail STREQUAL "\n")
+    file(WRITE ${WORKDIR}/actual.out "${out}")
+    message(FATAL_ERROR "the example does not end as its \"# prints:\" lines say\n--- expected\n${prints}\n--- actual (${WORKDIR}/actual.out)\n${out}")
+  endif()
+  return()
 endif()
 file(READ ${EXPECTED} expected)
 

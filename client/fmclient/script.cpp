@@ -308,7 +308,18 @@ bool TakeShowText(std::vector<Word> &words, bool &showText, std::string &error)
 bool ParseAnswer(const std::vector<Word> &w, ScriptLine &out, std::string &error)
 {
     if (w.size() < 3) {
-        error = "answer needs what and how";
+        /* "answer cancel" and the like name no dialog: show the forms that do. */
+        static constexpr std::pair<std::string_view, const char *> forms[] = {
+            {"cancel", "answer cancel names no dialog: answer open cancel, answer save cancel, "
+                       "answer print cancel or answer box cancel"},
+            {"error", "answer error names no dialog: answer open error CODE, answer save error CODE "
+                      "or answer print error CODE"},
+            {"ok", "answer ok names no dialog: answer print ok or answer box ok"},
+        };
+        error = "answer needs what and how: answer box|open|save|print|event ...";
+        for (const auto &[word, form] : forms)
+            if (w.size() == 2 && !w[1].quoted && w[1].Text() == word)
+                error = form;
         return false;
     }
     out.answerWhat = w[1].Text();
