@@ -238,7 +238,8 @@ constexpr AtomRow atomRows[] = {
      * close while deferred. */
     DoRow<CloseOrRecord, StreamOrOwn, Value<nullptr>, Value<0>>(1, "close context"),
     {{2, "select item", AtomOperand::Number, AtomAnswer::Default}, AtomSelectItem},
-    /* 3: set the item chosen by atom 2 from the raw data. */
+    /* 3: set the item chosen by atom 2 from the raw data; an empty operand
+     * is no data (a number item reads 0). */
     DoRow<SetContextItem, Context, CurrentItem, NumberData, DataLen>(3, "set item"),
     /* 4: read an item (the data's, else the chosen one); a text item
      * answers the address of itemBuffer. */
