@@ -3,6 +3,9 @@
  * stream what happened to the stream's file. The form gets event + 1 as a
  * message of kind 11 to protocol 8, with the stream id, the current type id
  * and the full path; its answer is kept in the context's eventResult.
+ *
+ * A folder and name that do not fit one path together are sent as the
+ * empty path: cut, the path would name another file.
  */
 #include "context/context.h"
 #include "shell/shell.h"
@@ -11,9 +14,9 @@ void SendStreamEvent(FMVALUE event, StreamContext *ctx)
 {
     if (!ctx)
         return;
-    /* JoinPath cuts a path that would not fit its 260 bytes. */
-    char path[MAX_PATH];
-    JoinPath(path, ctx->directory, ctx->fileName);
+    char path[MAX_PATH] = "";
+    if (JoinedPathFits(ctx->directory, ctx->fileName))
+        JoinPath(path, ctx->directory, ctx->fileName);
     int message = (int)FmLow16(event) + 1; /* 1 to 65536 */
     FMVALUE answer = HostSend(HOST_KIND_EVENT, HOST_ATOM_PROTOCOL, message, &hostStatusSlot,
                               (FMVALUE)ctx->streamId, (FMVALUE)ctx->typeId, FmAddr(path));

@@ -60,7 +60,7 @@ TEST_F(EventsTest, MessageNumberIsTheLow16BitsPlusOne)
     }
 }
 
-TEST_F(EventsTest, PathIsJoinedAndStaysInItsBuffer)
+TEST_F(EventsTest, PathIsJoinedWholeOrSentEmpty)
 {
     strcpy(ctx->fileName, "A.TXT");
     SendStreamEvent(1, ctx);
@@ -70,6 +70,13 @@ TEST_F(EventsTest, PathIsJoinedAndStaysInItsBuffer)
     ctx->directory[259] = '\0';
     memset(ctx->fileName, 'f', 259);
     ctx->fileName[259] = '\0';
+    StandIn_ClearRecords();
+    SendStreamEvent(1, ctx);
+    EXPECT_STREQ(OnlyEvent().text, ""); /* cut, it would name another file */
+
+    /* The longest that fits is sent whole. */
+    ctx->directory[100] = '\0';
+    ctx->fileName[MAX_PATH - 1 - 101] = '\0';
     StandIn_ClearRecords();
     SendStreamEvent(1, ctx);
     EXPECT_EQ(strlen(OnlyEvent().text), (size_t)MAX_PATH - 1);
