@@ -128,8 +128,9 @@ DWORD ApplyName(std::vector<std::string> &parts, std::string name, bool pattern,
     return ERROR_SUCCESS;
 }
 
-/* The entry of `folder` whose name equals `name` ignoring case; of several,
- * the first in byte order, so that the choice is stable. */
+/* The entry of `folder` whose name, in the code page, equals `name` ignoring
+ * case; of several, the first in byte order, so that the choice is stable.
+ * `found` is the entry's host name. */
 bool FindFolded(const std::string &folder, const std::string &name, std::string &found)
 {
     DIR *dir = opendir(folder.c_str());
@@ -138,7 +139,7 @@ bool FindFolded(const std::string &folder, const std::string &name, std::string 
     bool any = false;
     while (const dirent *entry = readdir(dir)) {
         std::string candidate = entry->d_name;
-        if (NativeSameFolded(candidate, name) && (!any || candidate < found)) {
+        if (NativeSameFolded(NativeAnsiName(candidate), name) && (!any || candidate < found)) {
             found = candidate;
             any = true;
         }
@@ -148,12 +149,12 @@ bool FindFolded(const std::string &folder, const std::string &name, std::string 
 }
 
 /* The host path of the drive's folder joined with the first `count`
- * components of `parts`, as given. */
+ * components of `parts`, as given (in UTF-8). */
 std::string Joined(const std::string &folder, const std::vector<std::string> &parts, size_t count)
 {
     std::string host = folder;
     for (size_t i = 0; i < count; i++)
-        host = NativeJoin(host, parts[i]);
+        host = NativeJoin(host, NativeHostName(parts[i]));
     return host;
 }
 
@@ -168,7 +169,7 @@ bool Walk(size_t from, size_t lookups, bool found, HostPath &out)
     size_t count = out.win.parts.size();
     for (size_t i = from; i < count; i++) {
         const std::string &name = out.win.parts[i];
-        std::string child = NativeJoin(out.host, name);
+        std::string child = NativeJoin(out.host, NativeHostName(name));
         if (found && i < lookups) {
             bool exists = stat(child.c_str(), &out.info) == 0;
             std::string actual;
@@ -295,7 +296,7 @@ DWORD NativeResolve(const char *path, HostPath &out, unsigned flags)
                  (S_ISDIR(out.info.st_mode) || (lookups == count && count > 0));
     if (found) {
         if (lookups < count)
-            out.host = NativeJoin(out.host, parts.back());
+            out.host = NativeJoin(out.host, NativeHostName(parts.back()));
     } else {
         size_t from = lookups > 0 ? lookups - 1 : 0;
         out.host = Joined(*folder, parts, from);
