@@ -24,8 +24,10 @@ inline constexpr ItemText itemTexts[] = {
     {3, "The current type's extension, without the dot; atom 11 registers it, atom 16 looks it up."},
     {4, "The current type's description, shown in the dialogs' filter lists; atom 11 registers it."},
     {5, "The current type's flags: atom 11 registers them; atoms 9 and 10 compare them."},
-    {6, "The file's name, without folder. Read: its short (8.3) form where the system has one."},
-    {7, "The file's folder. Read: its short (8.3) form where the system has one."},
+    {6, "The file's name, without folder. Read: its short (8.3) form where the system has one, the file being looked "
+        "up in the folder of item 7."},
+    {7, "The file's folder. Read: its short (8.3) form where the system has one; a relative folder stays relative, "
+        "and a name already short is kept as given."},
     {8, "Set: a full path, split into folder (item 7) and name (item 6). Read: the joined path in its short form."},
     {9, "The open file's handle; 0 when no file is open. Set by atoms 22 and 26."},
     {10, "The result code of the last file operation or dialog (see Result codes); atom 6 acts on it."},

@@ -305,10 +305,14 @@ FMVALUE GetContextItem(StreamContext *ctx, FMVALUE item, char *output)
         FmCopyText(output, (const char *)ctx + row->offset, MAX_PATH);
         break;
     case GetRule::ShortName: {
-        /* The short form of the name as the system resolves it, then the
-         * part after its last backslash; the long name when there is none. */
-        char found[MAX_PATH];
-        DWORD n = GetShortPathNameA(ctx->fileName, found, SHORT_FORM_LIMIT);
+        /* The short form of the file in the context's folder (as item 8
+         * reads it), then the part after its last backslash; the long name
+         * when there is none. The name is looked up where the context's
+         * operations find it, never in the process's current folder, which
+         * may hold another file of that name. */
+        char joined[MAX_PATH], found[MAX_PATH];
+        JoinPath(joined, ctx->directory, ctx->fileName);
+        DWORD n = GetShortPathNameA(joined, found, SHORT_FORM_LIMIT);
         if (n == 0 || n >= SHORT_FORM_LIMIT)
             FmCopyText(found, ctx->fileName);
         SplitFileName(found, output);

@@ -49,6 +49,36 @@ TEST_F(FileTypesRegistryTest, DuplicateExtensionIsRefusedWithoutRegardToCase)
     EXPECT_EQ(txt, Type("txt"));
 }
 
+/* Extensions compare by the system's sort rules without regard to case:
+ * accented letters in either case, the letters a ligature stands for, the
+ * soft hyphen counting for nothing; another accent is another extension. */
+TEST_F(FileTypesRegistryTest, ExtensionsBeyondAsciiCompareByTheSortRules)
+{
+    const struct {
+        const char *registered;
+        const char *other;
+        bool same;
+    } cases[] = {
+        {"AE", "\xc6", true},
+        {"\xe9", "\xc9", true},
+        {"STRASSE", "stra\xdf" "e", true},
+        {"OE", "\x9c", true},
+        {"TH", "\xfe", true},
+        {"DOC", "d\xad" "o\xad" "c", true},
+        {"E", "\xe9", false},
+        {"\xe9", "\xe8", false},
+        {"CO-OP", "COOP", false},
+    };
+    for (const auto &c : cases) {
+        ResetTypeRegistryForTest();
+        uint16_t id = Type(c.registered);
+        ASSERT_NE(0, id) << c.registered;
+        FileTypeEntry *found = FindTypeByExtension(c.other);
+        EXPECT_EQ(c.same, found != nullptr && found->id == id) << c.registered << " and " << c.other;
+        EXPECT_EQ(c.same, Type(c.other) == 0) << c.registered << " then " << c.other;
+    }
+}
+
 TEST_F(FileTypesRegistryTest, GroupsAreNeverComparedByExtension)
 {
     uint16_t a = Group("Documents");

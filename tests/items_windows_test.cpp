@@ -1,7 +1,8 @@
 /*
  * items_windows_test.cpp: the short-form items 6, 7 and 8 against their
  * long forms 42, 43 and 44 on a volume that keeps 8.3 names (natively
- * every short form is the long form, which items_native_test.cpp checks).
+ * a name not already short keeps its long form, which items_native_test.cpp
+ * checks).
  */
 #include "support/folder_fixture.h"
 
@@ -55,16 +56,18 @@ TEST_F(ItemsShortForms, ShortFormsDifferFromTheLongFormsOfALongPath)
     EXPECT_EQ(shortFolder, Item(7));
     EXPECT_EQ(shortFile, Item(8));
 
-    /* Item 6 asks for the bare name, which Windows finds in the current
-     * directory; elsewhere it stays long. */
+    /* Item 6 looks the name up in the context's folder, wherever the
+     * current directory is; a file of that name in the current directory
+     * is not the context's, and a name found nowhere stays long. */
+    EXPECT_EQ(LastPart(shortFile), Item(6));
     char saved[MAX_PATH];
     GetCurrentDirectoryA(sizeof saved, saved);
     ASSERT_TRUE(SetCurrentDirectoryA(folder.c_str()));
-    std::string inFolder = Item(6);
+    FmCopyText(ctx->directory, saved);
+    std::string elsewhere = Item(6);
     SetCurrentDirectoryA(saved);
-    EXPECT_EQ(LastPart(shortFile), inFolder);
-    EXPECT_NE(name, inFolder);
-    EXPECT_EQ(name, Item(6));
+    EXPECT_EQ(name, elsewhere);
+    FmCopyText(ctx->directory, folder.c_str());
 
     /* Setting the long items changes the fields the short ones read. */
     SetContextItem(ctx, 42, FmAddr(saved), 0);

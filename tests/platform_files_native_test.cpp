@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -203,23 +204,61 @@ TEST_F(PlatformFiles, CopyKeepsTheReadOnlyAttribute)
     EXPECT_EQ((DWORD)FILE_ATTRIBUTE_READONLY, GetFileAttributesA(Path("b.txt").c_str()));
 }
 
-/* Host volumes have no 8.3 names: the answer is the full long path, with
- * the names as given. */
-TEST_F(PlatformFiles, ShortPathIsTheFullLongPath)
+/* Host volumes have no 8.3 names: a name not already short is given as it
+ * is written on disk; a short one as given. */
+TEST_F(PlatformFiles, ShortPathOfALongNameIsItsNameOnDisk)
 {
     Folder("Long Folder");
     Put("Long Folder\\Long Name.text", "");
     char answer[MAX_PATH];
-    EXPECT_EQ(29u, GetShortPathNameA("c:\\long folder\\.\\..\\LONG FOLDER\\long name.text", answer, sizeof answer));
-    EXPECT_STREQ("C:\\LONG FOLDER\\long name.text", answer);
+    const char *given = "c:\\long folder\\.\\..\\LONG FOLDER\\long name.text";
+    const char *shortForm = "c:\\Long Folder\\.\\..\\Long Folder\\Long Name.text";
+    EXPECT_EQ(strlen(shortForm), GetShortPathNameA(given, answer, sizeof answer));
+    EXPECT_STREQ(shortForm, answer);
 
     memset(answer, 'z', sizeof answer);
     EXPECT_EQ(30u, GetShortPathNameA("C:\\Long Folder\\Long Name.text", answer, 29));
     EXPECT_EQ('z', answer[0]);
 
+    /* Names are looked up one at a time: the first missing one is the
+     * file not found. */
     SetLastError(0);
     EXPECT_EQ(0u, GetShortPathNameA("C:\\nodir\\x.txt", answer, sizeof answer));
-    EXPECT_EQ((DWORD)ERROR_PATH_NOT_FOUND, GetLastError());
+    EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
+}
+
+/* The host holds names in UTF-8: a name the tool makes in the code page
+ * shows there in UTF-8, a name a host user gives in UTF-8 reaches the tool
+ * in the code page, and a name stored byte for byte in the code page (as
+ * an earlier build did) stays reachable. A character outside the code page
+ * reads as '?'. */
+TEST_F(PlatformFiles, HostNamesAreUtf8)
+{
+    OFSTRUCT of{};
+    HFILE made = OpenFile(Path("n\xe9\x80.txt").c_str(), &of, OF_CREATE | OF_WRITE);
+    ASSERT_NE(HFILE_ERROR, made);
+    _lclose(made);
+    EXPECT_EQ((std::set<std::string>{"n\xc3\xa9\xe2\x82\xac.txt"}), EntryNames());
+    DeleteFileA(Path("n\xe9\x80.txt").c_str());
+
+    Put("\xc3\xa9t\xc3\xa9.txt", "utf8");
+    Put("old\xe9.txt", "raw");
+    Put("\xe6\x97\xa5.txt", "cjk");
+    std::set<std::string> found;
+    WIN32_FIND_DATAA data{};
+    HANDLE search = FindFirstFileA(Path("*.txt").c_str(), &data);
+    ASSERT_NE(INVALID_HANDLE_VALUE, search);
+    do
+        found.insert(data.cFileName);
+    while (FindNextFileA(search, &data));
+    FindClose(search);
+    EXPECT_EQ((std::set<std::string>{"?.txt", "old\xe9.txt", "\xe9t\xe9.txt"}), found);
+    for (const auto &[name, contents] : {std::pair<std::string, std::string>{"\xc9T\xc9.TXT", "utf8"},
+                                         {"OLD\xc9.txt", "raw"}}) {
+        FileHandle file(OpenFile(Path(name).c_str(), &of, OF_READ));
+        ASSERT_NE(HFILE_ERROR, file.file) << name;
+        EXPECT_EQ(contents, ReadRest(file.file));
+    }
 }
 
 TEST_F(PlatformFilesFind, EntriesComeDotsFirstThenSortedIgnoringCase)

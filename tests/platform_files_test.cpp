@@ -620,6 +620,77 @@ TEST_F(PlatformFiles, ShortPathAnswersTheNeededSizeWhenTheBufferIsSmall)
     EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
 }
 
+/* The short form keeps the path as given: relative, with "." and "..",
+ * the drive letter as written, separators as written; every name must
+ * exist. Under Wine a name already short comes back in its case on disk
+ * (Windows copies it as given). */
+TEST_F(PlatformFiles, ShortPathKeepsThePathAsGiven)
+{
+    Folder("dir");
+    Put("dir\\a.txt", "");
+    ASSERT_TRUE(SetCurrentDirectoryA(root.c_str()));
+    const struct {
+        const char *path;
+        const char *answer; /* null: no short form */
+    } cases[] = {
+        {"dir\\a.txt", "dir\\a.txt"},
+        {"dir\\..\\dir\\.\\a.txt", "dir\\..\\dir\\.\\a.txt"},
+        {"dir/a.txt", "dir/a.txt"},
+        {"dir\\", "dir\\"},
+        {"c:dir\\a.txt", "c:dir\\a.txt"},
+        {"dir\\a.txt.", "dir\\a.txt"}, /* the name found: the dot is not part of it */
+        {"\\", "\\"},
+        {"DIR\\A.TXT", UNDER_WINE ? "dir\\a.txt" : "DIR\\A.TXT"},
+        {"dir\\none.txt", nullptr},
+        {"none\\a.txt", nullptr},
+        {"dir\\a*.txt", nullptr},
+    };
+    for (const auto &c : cases) {
+        char answer[MAX_PATH] = {};
+        DWORD length = GetShortPathNameA(c.path, answer, sizeof answer);
+        if (c.answer == nullptr) {
+            EXPECT_EQ(0u, length) << c.path << " gave " << answer;
+            continue;
+        }
+        EXPECT_EQ(strlen(c.answer), length) << c.path;
+        EXPECT_STREQ(c.answer, answer) << c.path;
+    }
+}
+
+/* Names with letters of the code page beyond ASCII: found whatever their
+ * case, as the file system folds the code page's letters; a letter that a
+ * comparison weighs as two ("\xe6" as "ae") is still another name. */
+TEST_F(PlatformFiles, CodePageLettersInNamesAreFoundWhateverTheirCase)
+{
+    const struct {
+        const char *made;
+        const char *opened;
+        bool found;
+    } cases[] = {
+        {"n\xe9.txt", "N\xc9.TXT", true},
+        {"\xe6on.txt", "\xc6ON.txt", true},
+        {"\x9a\xfe.dat", "\x8a\xde.DAT", true}, /* s caron, thorn */
+        {"y\xff", "Y\x9f", true},                /* y diaeresis */
+        {"\xe6.txt", "ae.txt", false},
+        {"\xdf.txt", "ss.txt", false},
+        {"o.txt", "\xf3.txt", false},
+    };
+    for (const auto &c : cases) {
+        OFSTRUCT of{};
+        HFILE made = OpenFile(Path(c.made).c_str(), &of, OF_CREATE | OF_WRITE);
+        ASSERT_NE(HFILE_ERROR, made) << c.made;
+        _lclose(made);
+        FileHandle file(OpenFile(Path(c.opened).c_str(), &of, OF_READ));
+        EXPECT_EQ(c.found, file.file != HFILE_ERROR) << c.made << " opened as " << c.opened;
+        WIN32_FIND_DATAA data{};
+        HANDLE search = FindFirstFileA(Path(c.made).c_str(), &data);
+        ASSERT_NE(INVALID_HANDLE_VALUE, search) << c.made;
+        EXPECT_STREQ(c.made, data.cFileName);
+        FindClose(search);
+        DeleteFileA(Path(c.made).c_str());
+    }
+}
+
 /* ---- directory search ---- */
 
 TEST_F(PlatformFilesFind, PatternsMatchIgnoringCase)

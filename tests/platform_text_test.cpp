@@ -3,8 +3,11 @@
  * FmCopyText, the same code on both builds) and the Windows text calls
  * (wsprintfA, the lstr functions, CharUpperA), which on Windows are the real
  * user32 and kernel32 ones: only behaviour the two share is tested.
+ * lstrcmpiA and CharUpperA are held to what Windows answered when they were
+ * measured (support/text_rules_measured.h, from scripts/measure-text-rules).
  */
 #include "platform/platform.h"
+#include "support/text_rules_measured.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +192,62 @@ TEST(PlatformTextLstr, ComparisonsOrderLettersIgnoringCaseFirst)
         EXPECT_EQ(c.caseless, sign(lstrcmpiA(c.a, c.b))) << c.a << " " << c.b;
         EXPECT_EQ(c.withCase, sign(lstrcmpA(c.a, c.b))) << c.a << " " << c.b;
         EXPECT_EQ(-c.caseless, sign(lstrcmpiA(c.b, c.a))) << c.b << " " << c.a;
+    }
+}
+
+/* The system's sort rules, without regard to case, over the code page. */
+TEST(PlatformTextLstr, CaselessComparisonFollowsTheSortRules)
+{
+    const struct {
+        const char *a;
+        const char *b;
+        int sign;
+    } cases[] = {
+        {"\xe9", "\xc9", 0},             /* e acute in either case */
+        {"\xe6", "ae", 0},                /* ae ligature */
+        {"\xc6", "AE", 0},
+        {"\xdf", "SS", 0},                /* sharp s */
+        {"\x9c", "OE", 0},                /* oe ligature */
+        {"\xfe", "TH", 0},                /* thorn */
+        {"t\xadx\xadt", "TXT", 0},        /* the soft hyphen counts for nothing */
+        {"e", "\xe9", -1},                /* the accent after the letter */
+        {"\xe9" "a", "eb", -1},            /* letters before accents */
+        {"\xe9" "a", "e\xe1", 1},          /* the first accent decides */
+        {"co-op", "coop", 1},              /* the hyphen is weighed last */
+        {"-ab", "a-b", 1},                 /* an earlier mark weighs more */
+        {"a-b", "a'b", 1},
+        {"e-", "\xe9", -1},               /* accents before marks */
+        {"z", "\xe0", 1},                 /* a letter by its weight, not its byte */
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.sign, lstrcmpiA(c.a, c.b)) << c.a << " " << c.b;
+        EXPECT_EQ(-c.sign, lstrcmpiA(c.b, c.a)) << c.b << " " << c.a;
+    }
+}
+
+TEST(PlatformTextLstr, CaselessComparisonAgreesWithTheMeasuredAnswers)
+{
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    int wrong = 0;
+    for (int x = 1; x < 256; x++)
+        for (int y = 1; y < 256; y++) {
+            char a[2] = {(char)x, 0}, b[2] = {(char)y, 0};
+            int expected = sign(MEASURED_BYTE_RANK[x] - MEASURED_BYTE_RANK[y]);
+            if (sign(lstrcmpiA(a, b)) != expected && wrong++ < 10)
+                ADD_FAILURE() << "bytes " << x << " and " << y << ": Windows " << expected;
+        }
+    for (const MeasuredPair &pair : MEASURED_PAIRS)
+        if (sign(lstrcmpiA(pair.a, pair.b)) != pair.sign && wrong++ < 20)
+            ADD_FAILURE() << "\"" << pair.a << "\" and \"" << pair.b << "\": Windows " << pair.sign;
+    EXPECT_EQ(0, wrong);
+}
+
+TEST(PlatformTextAnsiUpperCase, AgreesWithTheMeasuredTable)
+{
+    for (int c = 1; c < 256; c++) {
+        char text[2] = {(char)c, 0};
+        CharUpperA(text);
+        EXPECT_EQ(MEASURED_UPPER[c], (unsigned char)text[0]) << "byte " << c;
     }
 }
 

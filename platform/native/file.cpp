@@ -490,7 +490,7 @@ DWORD MoveHost(const HostPath &from, const HostPath &to)
         if (!SameFile(from, to))
             return ERROR_ALREADY_EXISTS;
         /* The same file under another case: take the name as given. */
-        target = NativeJoin(NativeFolderOf(target), to.win.parts.back());
+        target = NativeJoin(NativeFolderOf(target), NativeHostName(to.win.parts.back()));
         flags = 0;
     }
     if (IsOpen(from.info))

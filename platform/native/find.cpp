@@ -127,7 +127,7 @@ DWORD ReadFolder(const HostPath &folder, const std::string &pattern, std::vector
         return NativeErrorFromErrno(errno);
     std::string match = pattern == "*.*" ? "*" : pattern;
     while (const dirent *item = readdir(dir)) {
-        FoundEntry entry{item->d_name, {}};
+        FoundEntry entry{NativeAnsiName(item->d_name), {}};
         if (entry.name == "." || entry.name == ".." || entry.name.size() >= MAX_PATH ||
             !MatchesPattern(entry.name.c_str(), match.c_str()))
             continue;

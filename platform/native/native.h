@@ -32,7 +32,7 @@ struct WinPath {
 
 /* A Windows path and where it is on the host. Existing components are found
  * ignoring case and appear in `host` as they are on disk; the others appear
- * as given. */
+ * as given, in UTF-8 (NativeHostName). */
 struct HostPath {
     WinPath win;
     std::string host;
@@ -78,15 +78,18 @@ NativeDeviceKind NativeDevice(const WinPath &path, std::string *name = nullptr);
 /* The Windows text of a full path: "C:\DIR\NAME", "C:\" for a root, with the
  * trailing separator kept. */
 std::string NativeWinText(const WinPath &path);
+/* A name in the ANSI code page as the host stores it (UTF-8), and a host
+ * name as the tool sees it (names.cpp). */
+std::string NativeHostName(const std::string &ansi);
+std::string NativeAnsiName(const std::string &host);
+
 /* The host path of `folder` joined with `name`, and back. */
 std::string NativeJoin(const std::string &folder, const std::string &name);
 std::string NativeFolderOf(const std::string &host);
 
-/* ASCII case folding, as the file system and lstrcmpiA see names. */
-inline char NativeFold(char c)
-{
-    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
-}
+/* Case folding over the ANSI code page's letters (CharLowerA, measured on
+ * Windows), as the file system sees names: "\xc9" folds to "\xe9". */
+char NativeFold(char c);
 bool NativeSameFolded(const std::string &a, const std::string &b);
 
 /* A file is read-only when its owner may not write it. */

@@ -128,8 +128,9 @@ DWORD ApplyName(std::vector<std::string> &parts, std::string name, bool pattern,
     return ERROR_SUCCESS;
 }
 
-/* The entry of `folder` whose name equals `name` ignoring case; of several,
- * the first in byte order, so that the choice is stable. */
+/* The entry of `folder` whose name, in the code page, equals `name` ignoring
+ * case; of several, the first in byte order, so that the choice is stable.
+ * `found` is the entry's host name. */
 bool FindFolded(const std::string &folder, const std::string &name, std::string &found)
 {
     DIR *dir = opendir(folder.c_str());
@@ -138,7 +139,7 @@ bool FindFolded(const std::string &folder, const std::string &name, std::string 
     bool any = false;
     while (const dirent *entry = readdir(dir)) {
         std::string candidate = entry->d_name;
-        if (NativeSameFolded(candidate, name) && (!any || candidate < found)) {
+        if (NativeSameFolded(NativeAnsiName(candidate), name) && (!any || candidate < found)) {
             found = candidate;
             any = true;
         }
@@ -148,12 +149,12 @@ bool FindFolded(const std::string &folder, const std::string &name, std::string 
 }
 
 /* The host path of the drive's folder joined with the first `count`
- * components of `parts`, as given. */
+ * components of `parts`, as given (in UTF-8). */
 std::string Joined(const std::string &folder, const std::vector<std::string> &parts, size_t count)
 {
     std::string host = folder;
     for (size_t i = 0; i < count; i++)
-        host = NativeJoin(host, parts[i]);
+        host = NativeJoin(host, NativeHostName(parts[i]));
     return host;
 }
 
@@ -168,7 +169,7 @@ bool Walk(size_t from, size_t lookups, bool found, HostPath &out)
     size_t count = out.win.parts.size();
     for (size_t i = from; i < count; i++) {
         const std::string &name = out.win.parts[i];
-        std::string child = NativeJoin(out.host, name);
+        std::string child = NativeJoin(out.host, NativeHostName(name));
         if (found && i < lookups) {
             bool exists = stat(child.c_str(), &out.info) == 0;
             std::string actual;
@@ -295,7 +296,7 @@ DWORD NativeResolve(const char *path, HostPath &out, unsigned flags)
                  (S_ISDIR(out.info.st_mode) || (lookups == count && count > 0));
     if (found) {
         if (lookups < count)
-            out.host = NativeJoin(out.host, parts.back());
+            out.host = NativeJoin(out.host, NativeHostName(parts.back()));
     } else {
         size_t from = lookups > 0 ? lookups - 1 : 0;
         out.host = Joined(*folder, parts, from);
@@ -428,17 +429,93 @@ BOOL WINAPI SetCurrentDirectoryA(LPCSTR path)
     return TRUE;
 }
 
-/* Host volumes keep no 8.3 names, so the short form of a path that exists
- * is its long form, made full. */
+/* Whether a name is already in short (8.3) form: "." and "..", or a base
+ * of 1 to 8 characters and at most one dot with an extension of 1 to 3,
+ * of printable ASCII characters a short name allows (no blank, none of
+ * "*+,/:;<=>?[\]|). A character of 128 and above takes a short form of
+ * its own, as the volumes Wine keeps make one. */
+static bool IsShortName(const std::string &name)
+{
+    if (name == "." || name == "..")
+        return true;
+    size_t dot = name.find('.');
+    size_t base = dot == std::string::npos ? name.size() : dot;
+    if (base == 0 || base > 8)
+        return false;
+    if (dot != std::string::npos) {
+        size_t extension = name.size() - dot - 1;
+        if (extension == 0 || extension > 3 || name.find('.', dot + 1) != std::string::npos)
+            return false;
+    }
+    for (char c : name)
+        if ((unsigned char)c <= ' ' || (unsigned char)c >= 0x7F || std::strchr("\"*+,/:;<=>?[\\]|", c) != nullptr)
+            return false;
+    return true;
+}
+
+/* The entry the path `prefix` names, as a search for it finds it: its
+ * name as written on disk, or a DOS device's name as the path writes it.
+ * The error when there is none. */
+static DWORD FindEntry(const std::string &prefix, std::string &name)
+{
+    HostPath path;
+    DWORD error = NativeResolve(prefix.c_str(), path);
+    if (error != ERROR_SUCCESS)
+        return error;
+    /* A name of dots and blanks only names no entry. */
+    if (path.win.trailingSeparator || path.win.parts.empty())
+        return ERROR_FILE_NOT_FOUND;
+    if (path.missing != ERROR_PATH_NOT_FOUND && NativeDevice(path.win, &name) != NATIVE_NOT_A_DEVICE)
+        return ERROR_SUCCESS;
+    if (path.missing != ERROR_SUCCESS)
+        return path.missing;
+    name = NativeAnsiName(path.host.substr(path.host.rfind('/') + 1));
+    return ERROR_SUCCESS;
+}
+
+/* The short form of a path, as Windows documents it: the path need not be
+ * full or long, and the text is kept as given (a relative path stays
+ * relative, "." and ".." stay, separators and the drive letter are copied),
+ * each name being looked up in turn. A name already in short form is
+ * copied as given; another is replaced by the entry found, as written on
+ * disk: host volumes keep no 8.3 names, so that is the long name. Every
+ * name must exist. */
 DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size)
 {
     if (longPath == nullptr)
         return NativeFail(ERROR_INVALID_PARAMETER, 0u);
-    HostPath path;
-    DWORD error = NativeResolve(longPath, path);
-    if (error == ERROR_SUCCESS)
-        error = path.missing;
-    if (error != ERROR_SUCCESS)
-        return NativeFail(error, 0u);
-    return AnswerText(NativeWinText(path.win), shortPath, size);
+    if (*longPath == 0)
+        return NativeFail(ERROR_BAD_PATHNAME, 0u);
+    if (std::strpbrk(longPath, "*?") != nullptr)
+        return NativeFail(ERROR_INVALID_NAME, 0u);
+    std::string answer;
+    const char *p = longPath;
+    if (p[0] != 0 && !IsSeparator(p[0]) && p[1] == ':') {
+        answer.assign(p, 2);
+        p += 2;
+    }
+    std::string written = answer; /* the path up to here, as given */
+    while (*p != 0) {
+        if (IsSeparator(*p)) {
+            answer += *p;
+            written += *p++;
+            continue;
+        }
+        const char *end = p;
+        while (*end != 0 && !IsSeparator(*end))
+            end++;
+        std::string name(p, end);
+        written += name;
+        p = end;
+        if (name == "." || name == "..") {
+            answer += name;
+            continue;
+        }
+        std::string found;
+        DWORD error = FindEntry(written, found);
+        if (error != ERROR_SUCCESS)
+            return NativeFail(error, 0u);
+        answer += IsShortName(name) ? name : found;
+    }
+    return AnswerText(answer, shortPath, size);
 }
