@@ -4,7 +4,8 @@
 # Without DISPLAY, the display that xdisplay.sh started for the test run
 # (FM_DISPLAY_FILE) is used. Called as wine64-run.sh (a link to this
 # script) it runs 64-bit programs with Wine's 64-bit loader, which needs no
-# 32-bit code on the machine.
+# 32-bit code on the machine. With FM_WINE_LOADER set (wine32-run.sh sets
+# it) that loader runs the program.
 : "${WINEPREFIX:=${FM_WINEPREFIX:-$PWD/wineprefix}}"
 export WINEPREFIX
 export WINEDEBUG=-all
@@ -18,4 +19,7 @@ case "$0" in
     export WINELOADER=/usr/lib/wine/wine64
     exec /usr/lib/wine/wine64 "$@" ;;
 esac
+if [ -n "${FM_WINE_LOADER:-}" ]; then
+    exec "$FM_WINE_LOADER" "$@"
+fi
 exec wine "$@"
