@@ -71,5 +71,8 @@ fi
 WINEDLLPATH=/usr/lib/i386-linux-gnu/wine:/usr/lib/x86_64-linux-gnu/wine
 export WINEDLLPATH
 FM_WINE_LOADER=$loader/lib/wine/wine64
-export FM_WINE_LOADER
+# A crash ends the program at once: Wine's debugger, which would print a
+# backtrace, takes minutes under the emulator.
+FM_WINE_OVERRIDES="winedbg.exe=d"
+export FM_WINE_LOADER FM_WINE_OVERRIDES
 exec "$here/wine-run.sh" "$@"

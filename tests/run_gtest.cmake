@@ -6,6 +6,8 @@
 #   EXE       the test executable
 #   FILTER    its --gtest_filter
 #   NO_SKIPS  when set, a skipped test fails the run
+#   SUPERUSER_EXCLUDE  filters left out when this runs as the superuser
+#             (comma-separated): cases that skip themselves then
 # Passes when the summary is there ("[==========] N tests from M test
 # suites ran."), N is not 0, "[  PASSED  ] P tests." and the skipped
 # ("[  SKIPPED ] S tests,") add up to N, nothing failed, and the exit
@@ -14,6 +16,7 @@
 # With SUITES (comma-separated) instead of FILTER: lists the executable's
 # tests and fails when a suite is not one of SUITES, which are those that
 # the build runs one by one.
+cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" EMULATOR "${EMULATOR}")
 if(DEFINED SUITES)
   execute_process(COMMAND ${EMULATOR} ${EXE} --gtest_list_tests
@@ -37,6 +40,18 @@ if(DEFINED SUITES)
   list(LENGTH listed count)
   message("${count} suites, each run on its own")
   return()
+endif()
+if(SUPERUSER_EXCLUDE)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(uid STREQUAL "0")
+    string(REPLACE "," ":" SUPERUSER_EXCLUDE "${SUPERUSER_EXCLUDE}")
+    if(NOT FILTER MATCHES "-")
+      string(APPEND FILTER "-")
+    elseif(NOT FILTER MATCHES "-$")
+      string(APPEND FILTER ":")
+    endif()
+    string(APPEND FILTER "${SUPERUSER_EXCLUDE}")
+  endif()
 endif()
 execute_process(COMMAND ${EMULATOR} ${EXE} --gtest_filter=${FILTER}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
