@@ -53,8 +53,20 @@ if(SUPERUSER_EXCLUDE)
     string(APPEND FILTER "${SUPERUSER_EXCLUDE}")
   endif()
 endif()
-execute_process(COMMAND ${EMULATOR} ${EXE} --gtest_filter=${FILTER}
-                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+# A process that hangs (under qemu 7.2 threads may deadlock on each other's
+# thread-local entries) is ended with all it started after HANG_SECONDS and
+# played once more; a second hang fails.
+if(NOT HANG_SECONDS)
+  set(HANG_SECONDS 240)
+endif()
+foreach(attempt 1 2)
+  execute_process(COMMAND timeout -k 10 ${HANG_SECONDS} ${EMULATOR} ${EXE} --gtest_filter=${FILTER}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 124 AND NOT rc EQUAL 137)
+    break()
+  endif()
+  message("${FILTER}: no answer in ${HANG_SECONDS} s, ended (attempt ${attempt})")
+endforeach()
 string(REPLACE "\r\n" "\n" out "${out}")
 message("${out}")
 if(err)
