@@ -21,7 +21,8 @@ and holds every script, on each side, to these invariants:
               its reason. Natively only: fmclient --failed-calls names the
               calls of the native layer that failed (Windows keeps no count).
   outside     nothing outside the script's folder is made, changed or
-              removed (drive C:'s tree, Wine's own folders aside, and M:\\),
+              removed (drive C:'s tree, Wine's own folders and the client's
+              folder C:\\VANTREL aside, and M:\\),
               and no search of the script's folder, of the client's or of a
               refused one finds an entry outside them (a script's folder,
               an entry of C:\\).
@@ -75,7 +76,9 @@ FILE_OPS = {17, 18, 21, 22, 23, 24, 26, 27, 28, 29, 37, 39, 42}
 ADDRESS_ANSWERS = {32, 33, 34, 41}   # answer a text's address by nature
 APPDIR = "C:\\VANTREL"               # fmclient's client folder by default
 MAX_PATH_TEXT = 259
-WINE_FOLDERS = {"windows", "users", "programdata", "program files", "program files (x86)"}
+# Folders of drive C: that are not the scripts' to keep away from: Wine's
+# own, and the client's folder, which atom 36 makes folders in by design.
+OWN_FOLDERS = {"windows", "users", "programdata", "program files", "program files (x86)", "vantrel"}
 
 # Failed calls that are no failure of the operation: (atom, call, Windows
 # error) -> why no result code follows. Kept short; each row a reason.
@@ -186,14 +189,14 @@ def twin_lines(lines):
 
 
 def snapshot(folder):
-    """{relative path: (size, mtime)} of drive C:'s tree, Wine's own
-    folders aside."""
+    """{relative path: (size, mtime)} of drive C:'s tree, OWN_FOLDERS
+    aside."""
     out = {}
     if not os.path.isdir(folder):
         return out
     for base, dirs, files in os.walk(folder):
         if base == folder:
-            dirs[:] = [d for d in dirs if d.lower() not in WINE_FOLDERS]
+            dirs[:] = [d for d in dirs if d.lower() not in OWN_FOLDERS]
         for name in dirs + files:
             path = os.path.join(base, name)
             try:
@@ -209,6 +212,16 @@ def player_class():
         """The differential's player, natively with --failed-calls, that
         also notes what a run touched outside its scripts' folders and
         plays the twin of each script with empty operands."""
+
+        def setup(self):
+            super().setup()
+            # The client's folder exists, as on the client's machine: what
+            # atom 36 makes in it is no stray entry of drive C:.
+            for side in self.roots:
+                path = os.path.join(self.croot[side], APPDIR[3:])
+                os.makedirs(path, exist_ok=True)
+                self.own(path)
+                self.c_before[side].add(APPDIR[3:])
 
         def command(self, side, script):
             cmd = super().command(side, script)
@@ -584,6 +597,9 @@ def edge_refused(gen):
             gen.search("*")
             gen.result()
             gen.atom(22, "n:0")
+            gen.result()
+            gen.atom(26)
+            break  # nothing is made in the client's folder: later scripts share it
         elif atom == 32:
             gen.search(rng.choice(["*", "*.*", "W*"]))
             gen.result()
