@@ -666,9 +666,8 @@ def registry_cleanup(lines):
     """The end of a script that registered types: the registry is the
     run's, so every id a script may have made goes, and the next script of
     the run starts with none."""
-    if not any((D.parse_atom(l) or (0, None, None))[1] == 11 for l in lines):
-        return []
-    return ["msg 67 %d" % n for n in range(1, 25)]
+    made = sum(1 for l in lines if (D.parse_atom(l) or (0, None, None))[1] == 11)
+    return ["msg 67 %d" % n for n in range(1, made + 1)] if made else []
 
 
 # ---------------------------------------------------------------------------

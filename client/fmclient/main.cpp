@@ -261,7 +261,9 @@ void QueueAnswer(const ScriptLine &line)
 
 /* --failed-calls: the calls of the native layer that failed since the last
  * take, a line each; natively only (Windows keeps no such count). */
+#ifndef _WIN32
 bool showFailedCalls = false;
+#endif
 
 void PrintFailedCalls()
 {
