@@ -167,7 +167,7 @@ class Model:
 # ---------------------------------------------------------------------------
 # Playing: failed calls, touches outside, twins
 # ---------------------------------------------------------------------------
-FAILED_RE = re.compile(r"^failed: (\S+) (\d+)$")
+FAILED_RE = re.compile(r"^failed: (.+) (\d+)$")
 
 
 def twin_lines(lines):
@@ -406,7 +406,7 @@ def check_filter(extra, count):
         if not m or m.group(2) == "none":
             continue
         entries = D.unquote(m.group(3)).decode("latin-1").split("|")[:-1]
-        unknown = sum(1 for y in extra if "Unknown file type" in y)
+        unknown = len({y for y in extra if "Unknown file type" in y})  # logged once per lookup
         index = int(m.group(4))
         if "" in entries or len(entries) % 2:
             found.append(("filter: entries", "the %s dialog's filter holds an empty entry or a description "

@@ -272,8 +272,14 @@ void PrintFailedCalls()
     size_t count = PlatformTakeFailedCalls(calls, std::size(calls));
     if (!showFailedCalls)
         return;
-    for (size_t i = 0; i < count && i < std::size(calls); i++)
-        PrintLine(nullptr, ("failed: " + std::string(calls[i].call) + " " + std::to_string(calls[i].error)).c_str());
+    for (size_t i = 0; i < count && i < std::size(calls); i++) {
+        /* The name as far as it is an identifier: a helper that a template
+         * makes is named with its arguments. */
+        std::string call = calls[i].call;
+        call = call.substr(0, call.find_first_not_of(
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_"));
+        PrintLine(nullptr, ("failed: " + call + " " + std::to_string(calls[i].error)).c_str());
+    }
     if (count > std::size(calls))
         PrintLine(nullptr, ("failed: " + std::to_string(count - std::size(calls)) + " more").c_str());
 #endif
