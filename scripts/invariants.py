@@ -324,12 +324,15 @@ def check(case, result, croot_names=()):
     found += check_failed(model, D.records_of(result["native"][0] or [])[0], result.get("failed", {}))
     if "twin" in result:
         found += check_twin(case, result, result["twin"])
-    seen, out = set(), []
+    # One finding per invariant and operation, naming the builds that break it.
+    kinds = {}
     for sig, msg in found:
-        if sig not in seen:
-            seen.add(sig)
-            out.append((sig, msg))
-    return out
+        side, rest = sig.split(" ", 1)
+        sides, first = kinds.setdefault(rest, ([], msg.split(": ", 1)[1]))
+        if side not in sides:
+            sides.append(side)
+    return [("%s (%s)" % (rest, " and ".join(sides)), "%s: %s" % (" and ".join(sides), msg))
+            for rest, (sides, msg) in kinds.items()]
 
 
 def what(rec):
