@@ -415,8 +415,8 @@ def check_filter(extra, count):
             found.append(("filter: entries", "the %s dialog's filter holds an empty entry or a description "
                           "without its pattern: %s" % (m.group(1), m.group(3))))
         if count is not None and len(entries) // 2 != count + 1 - unknown:
-            found.append(("filter: count", "the %s dialog's filter holds %d entries for %d listed types: %s" %
-                          (m.group(1), len(entries) // 2, count - unknown, m.group(3))))
+            found.append(("filter: count", "the %s dialog's filter holds %d entries besides All Files for %d "
+                          "listed types: %s" % (m.group(1), len(entries) // 2 - 1, count - unknown, m.group(3))))
         if index > len(entries) // 2:
             found.append(("filter: index", "the %s dialog opens at index %d of %d entries" %
                           (m.group(1), index, len(entries) // 2)))
@@ -460,9 +460,10 @@ def check_twin(case, result, twin):
                 continue  # the address of a text: another in each run
             if a[k] != b[k]:
                 r = recs[k] if k < len(recs) else None
+                show = lambda rec: " / ".join(rec[0] + [rec[1]])
                 found.append(("%s empty: %s" % (side, what(r) if r else "end"),
-                              "%s: with empty operands, line %d answers %s; without them %s" %
-                              (side, k + 1, a[k][1], b[k][1])))
+                              "%s: with empty operands, atom line %d prints %s; without them %s" %
+                              (side, k + 1, show(a[k]), show(b[k]))))
                 break
         else:
             if len(a) != len(b):
