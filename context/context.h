@@ -180,6 +180,10 @@ bool ItemFactOf(uint16_t item, ItemFact *fact);
 FMVALUE SetContextItem(StreamContext *ctx, FMVALUE item, FMVALUE data, FMVALUE length);
 FMVALUE GetContextItem(StreamContext *ctx, FMVALUE item, char *output);
 void SetProfilePath(StreamContext *ctx, const char *text);
+/* directory := base joined with name (atom 36), lifting a refused path;
+ * refused itself, as an over-long item 42 is, when the two do not fit
+ * together. */
+void SetDirectoryBelow(StreamContext *ctx, const char *base, const char *name);
 /* How the text writer renders items 0 to 41 (an item code after ESC).
  * ItemKindTable[item] reads the kind column of the item table
  * (context/items.cpp). */

@@ -24,7 +24,10 @@
  *    touching the wrong file: a file name set alone in the meantime would
  *    otherwise land in the drive's root or the current folder, which the
  *    client never named. A file name set alone into a context that never
- *    had a name refused keeps its meaning (the current folder);
+ *    had a name refused keeps its meaning (the current folder). Atom 36
+ *    (SetDirectoryBelow) sets the directory by the same rule, and the
+ *    full path (items 8, 44) of a directory and name that do not fit
+ *    together reads as the empty text;
  *  - a null text address sets the empty text.
  */
 #include "context/context.h"
@@ -187,6 +190,26 @@ bool ItemFactOf(uint16_t item, ItemFact *fact)
     return true;
 }
 
+/* A path, directory or name that does not fit: both halves of the path go,
+ * and the file operations refuse to name a file until a directory or path
+ * that fits is set. */
+void RefusePath(StreamContext *ctx)
+{
+    ctx->directory[0] = '\0';
+    ctx->fileName[0] = '\0';
+    ctx->pathRefused = 1;
+}
+
+void SetDirectoryBelow(StreamContext *ctx, const char *base, const char *name)
+{
+    if (!JoinedPathFits(base, name)) {
+        RefusePath(ctx);
+        return;
+    }
+    JoinPath(ctx->directory, base, name);
+    ctx->pathRefused = 0;
+}
+
 void SetProfilePath(StreamContext *ctx, const char *text)
 {
     if (!text)
@@ -230,9 +253,7 @@ FMVALUE SetContextItem(StreamContext *ctx, FMVALUE item, FMVALUE data, FMVALUE l
     case SetRule::Name: {
         char *field = (char *)ctx + row->offset;
         if (text && strlen(text) >= row->size) {
-            ctx->directory[0] = '\0';
-            ctx->fileName[0] = '\0';
-            ctx->pathRefused = 1;
+            RefusePath(ctx);
         } else {
             FmCopyText(field, text, row->size);
             if (field == ctx->directory)
@@ -298,11 +319,16 @@ FMVALUE GetContextItem(StreamContext *ctx, FMVALUE item, char *output)
         ToShortForm(output);
         break;
     case GetRule::ShortPath:
-        JoinPath(output, ctx->directory, ctx->fileName);
-        ToShortForm(output);
-        break;
     case GetRule::LongPath:
+        /* A directory and name that do not fit together read as the empty
+         * path, never as a cut one, which would name another file. */
+        if (!JoinedPathFits(ctx->directory, ctx->fileName)) {
+            output[0] = '\0';
+            break;
+        }
         JoinPath(output, ctx->directory, ctx->fileName);
+        if (row->get == GetRule::ShortPath)
+            ToShortForm(output);
         break;
     case GetRule::Date:
         FillSysDate(output);

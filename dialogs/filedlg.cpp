@@ -45,21 +45,6 @@ char dirBuffer[MAX_PATH];       /* the initial directory from the database or th
 char defaultExtension[MAX_PATH];
 char idbRecord[IDB_RECORD_MAX + 1]; /* a whole database record, cut to fit dirBuffer after */
 
-/* The registered record at a filter index (2 is the first listed type
- * that is still registered), or null when the list is shorter. */
-const FileTypeEntry *TypeAtFilterIndex(const StreamContext *ctx, uint32_t index)
-{
-    uint32_t at = 2;
-    for (const TypeListNode *node = ctx->typeList; node; node = node->next) {
-        const FileTypeEntry *record = FindTypeById(node->typeId);
-        if (!record)
-            continue;
-        if (at++ == index)
-            return record;
-    }
-    return nullptr;
-}
-
 /* Step 6: the context's directory, else the one remembered under dirKey,
  * else the client's. */
 const char *InitialDirectory(const StreamContext *ctx)
@@ -94,7 +79,7 @@ void StoreChoice(StreamContext *ctx, bool save)
             index = FilterIndexOfExtension(ctx, ext, FILTER_WITH_ALL_FILES);
     }
     if (save && index > 1) {
-        if (const FileTypeEntry *record = TypeAtFilterIndex(ctx, index)) {
+        if (const FileTypeEntry *record = TypeOfFilterIndex(ctx, index, FILTER_WITH_ALL_FILES)) {
             SelectFileType(ctx, record);
         } else {
             ReportError("Filter index returned out of range: %u", index);

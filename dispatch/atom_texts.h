@@ -45,7 +45,8 @@ inline constexpr AtomText atomTexts[] = {
      nullptr, "atom 1 2 n:12", nullptr},
     {3,
      "Sets the item chosen by atom 2: a number item from the operand's bytes read as a big-endian number (at most "
-     "4 bytes), a text item from the text. The value answered by the item is dropped; read it back with atom 4.",
+     "4 bytes), a text item from the text. An empty operand (`\"\"`) sets a number item to 0 and a text item to the "
+     "empty text. The value answered by the item is dropped; read it back with atom 4.",
      nullptr, "SetContextItem:Invalid item type: %u", "atom 1 3 n:72", "atom 1 2 n:12"},
     {4,
      "Reads an item: the one the number names, or without data the one chosen by atom 2. A number item answers its "
@@ -115,8 +116,9 @@ inline constexpr AtomText atomTexts[] = {
      "when that is not 0. The file is not left open: open it with atom 22.",
      "0, 4, or the system's error: 2, 5 to 10", nullptr, nullptr, nullptr},
     {22,
-     "Opens the context's file in the mode the number names (see Open modes); the file must exist, and the position "
-     "is its start. Modes 3 and above send appends through the text writer.",
+     "Opens the context's file in the mode the number names (see Open modes; without data, or with an empty "
+     "operand, mode 0); the file must exist, and the position is its start. Modes 3 and above send appends through "
+     "the text writer.",
      "0, 2 (a file is open already), or the system's error: 2, 5 to 10", "Stream already has open file: %lu", "atom 1 22 n:4", "atom 1 21"},
     {23, "Deletes the context's file.", "0, or the system's error: 2, 5 to 10", nullptr, nullptr, nullptr},
     {24,
@@ -133,14 +135,17 @@ inline constexpr AtomText atomTexts[] = {
      "The writer), which keeps finished lines until its block is full or the file is flushed or closed.",
      "0, 2 (no file open), 4", "Can't append with no file open (stream): %lu", "atom 1 27 \"Hello\\r\"",
      "atom 1 21\natom 1 22 n:4"},
-    {28, "Moves the open file's position to the offset in the number, from the file's start.", "0, 2", nullptr,
+    {28, "Moves the open file's position to the offset in the number, from the file's start (without data, or with an "
+         "empty operand, to the start).",
+     "0, 2", nullptr,
      "atom 1 28 n:10", "atom 1 21\natom 1 22 n:1"},
     {29, "Moves the open file's position to its end, so that appends add to the file.", "0, 2", nullptr, nullptr,
      nullptr},
     {31, "Does nothing; answers the defaultResult.", nullptr, nullptr, nullptr, nullptr},
     {32,
      "Starts a search of the context's directory (item 42) for a pattern such as `*.TXT` (a name only: the folder "
-     "is item 42) and answers the address of the first match's name, or 0 when nothing matches. Folders match too.",
+     "is item 42) and answers the address of the first match's name, or 0 when nothing matches. Folders match too. "
+     "A context whose path was refused (see Paths) searches nothing and answers 0.",
      nullptr, nullptr, "atom 1 32 \"*.TXT\" -> text", "atom 1 2 n:44\natom 1 3 \"C:\\\\\"\natom 1 2 n:6\n"
                                                         "atom 1 3 \"NOTE.TXT\"\natom 1 21"},
     {33, "Answers the address of the search's next match, or 0 at the end, which ends the search.", nullptr, nullptr,
@@ -160,13 +165,14 @@ inline constexpr AtomText atomTexts[] = {
                                             "atom 1 3 \"Window\"\natom 1 2 n:36\natom 1 3 \"Width\""},
     {36,
      "Sets directory (item 42) to the client's folder joined with the text, such as `DATA` for C:\\VANTREL\\DATA; "
-     "without data, the client's folder itself.",
+     "without data, the client's folder itself. A folder that does not fit (260 characters or more) is refused as "
+     "item 42 refuses it (see Paths); one that fits ends a refusal.",
      nullptr, nullptr, "atom 1 36 \"DATA\"", nullptr},
     {37,
-     "Reads the open file whole from its start (or its first N bytes when the number is N) and hands it to the "
-     "client in one message (component 4, message 1). A failure leaves result code 0: the atom's value does not show "
-     "it either.",
-     "0", nullptr, "atom 1 37 n:5", "atom 1 21\natom 1 22 n:2\natom 1 27 \"Hello\""},
+     "Reads the open file whole from its start (or its first N bytes when the number is N; an empty operand reads "
+     "the whole file) and hands it to the client in one message (component 4, message 1). No open file, a count "
+     "past the end or no memory leave 2; a read that comes up short (a file opened for writing only) leaves 8.",
+     "0, 2, 8", nullptr, "atom 1 37 n:5", "atom 1 21\natom 1 22 n:2\natom 1 27 \"Hello\""},
     {38, "Unregisters every type and group of the context's list, stopping at the first id that is not registered.",
      nullptr, "UnregisterFileType:No such type: %u", nullptr, nullptr},
     {39,
@@ -180,8 +186,9 @@ inline constexpr AtomText atomTexts[] = {
      nullptr, nullptr, nullptr},
     {42,
      "Copies the context's file to the name in the text, in the same directory, replacing a file of that name. A "
-     "failure leaves result code 0 (it shows nowhere).",
-     "0", nullptr, "atom 1 42 \"COPY.TXT\"", "atom 1 21"},
+     "failure leaves the system's error: 5 no such file, 6 no such folder, 10 a target that may not be written, 2 "
+     "otherwise (a target another program holds open); 3 while the path is refused (see Paths).",
+     "0, 3, or the system's error: 2, 5 to 10", nullptr, "atom 1 42 \"COPY.TXT\"", "atom 1 21"},
     {44, "Deletes the profile file (item 34).", nullptr, nullptr, nullptr, nullptr},
 };
 

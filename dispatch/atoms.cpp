@@ -58,6 +58,16 @@ struct DataAddr {
     static constexpr AtomOperand kind = AtomOperand::RawData;
     static FMVALUE Get(const AtomCall &c) { return FmAddr(c.Data()); }
 };
+/* The data's address for a function that reads a number from data and
+ * length, or from the data argument itself when the length is 0 (the tool
+ * messages' way): 0 when the atom has no bytes, so that an empty operand
+ * reads as no operand (0, or the function's default), never as the
+ * address. A text item of atom 3 reads a null address as the empty text,
+ * as it reads an empty one. */
+struct NumberData {
+    static constexpr AtomOperand kind = AtomOperand::RawData;
+    static FMVALUE Get(const AtomCall &c) { return c.HasData() ? FmAddr(c.Data()) : 0; }
+};
 struct DataLen {
     static uint16_t Get(const AtomCall &c) { return c.Length(); }
 };
@@ -97,9 +107,6 @@ struct CurrentItem {
 struct TypeIdOrOwn {
     static constexpr AtomOperand kind = AtomOperand::NumberOrTypeId;
     static uint16_t Get(const AtomCall &c) { return FmLow16(c.HasData() ? c.Number() : c.ctx->typeId); }
-};
-struct Directory {
-    static char *Get(const AtomCall &c) { return c.ctx->directory; }
 };
 struct AppDir {
     static const char *Get(const AtomCall &) { return HostGetAppDir(); }
@@ -211,12 +218,12 @@ constexpr AtomRow AnswerRow(uint16_t atom, const char *name)
     return {{atom, name, OperandOf<Operands...>(), AtomAnswer::Result}, Answer<F, Operands...>};
 }
 
-/* An operation on the stream's file, with the raw data; its result stays
- * in resultCode. */
-template <FileOp F>
+/* An operation on the stream's file, with the raw data (NumberData for one
+ * that reads a number); its result stays in resultCode. */
+template <FileOp F, class DataOperand = DataAddr>
 constexpr AtomRow FileRow(uint16_t atom, const char *name)
 {
-    return {{atom, name, AtomOperand::FileData, AtomAnswer::Default}, Do<F, Context, DataAddr, DataLen>};
+    return {{atom, name, AtomOperand::FileData, AtomAnswer::Default}, Do<F, Context, DataOperand, DataLen>};
 }
 
 /* A number without a row: status 0 and defaultResult. */
@@ -232,7 +239,7 @@ constexpr AtomRow atomRows[] = {
     DoRow<CloseOrRecord, StreamOrOwn, Value<nullptr>, Value<0>>(1, "close context"),
     {{2, "select item", AtomOperand::Number, AtomAnswer::Default}, AtomSelectItem},
     /* 3: set the item chosen by atom 2 from the raw data. */
-    DoRow<SetContextItem, Context, CurrentItem, DataAddr, DataLen>(3, "set item"),
+    DoRow<SetContextItem, Context, CurrentItem, NumberData, DataLen>(3, "set item"),
     /* 4: read an item (the data's, else the chosen one); a text item
      * answers the address of itemBuffer. */
     AnswerRow<GetContextItem, Context, ItemOrCurrent, ItemBuffer>(4, "get item"),
@@ -263,13 +270,13 @@ constexpr AtomRow atomRows[] = {
     NoRow(19),
     {{20, "print dialog or box", AtomOperand::KindAndTitle, AtomAnswer::Default}, AtomPrintDialog},
     FileRow<CreateFileOp>(21, "create file"),
-    FileRow<OpenFileOp>(22, "open file"),
+    FileRow<OpenFileOp, NumberData>(22, "open file"),
     FileRow<DeleteFileOp>(23, "delete file"),
     FileRow<RenameFileOp>(24, "rename file"),
     FileRow<NoFileOp>(25, "no operation"),
     FileRow<CloseFileOp>(26, "close file"),
     FileRow<AppendFileOp>(27, "append"),
-    FileRow<SeekFileOp>(28, "seek"),
+    FileRow<SeekFileOp, NumberData>(28, "seek"),
     FileRow<SeekFileEndOp>(29, "seek to end"),
     NoRow(30),
     DoRow<Nothing>(31, "nothing"),
@@ -280,9 +287,10 @@ constexpr AtomRow atomRows[] = {
     /* 34, 35: read and write the profile value. */
     AnswerRow<ReadProfileValue, Context, Data, DataLen>(34, "read profile value"),
     AnswerRow<WriteProfileValue, Context, Data, DataLen>(35, "write profile value"),
-    /* 36: a directory below the client's directory. */
-    DoRow<JoinPath, Directory, AppDir, TextAlways>(36, "directory below the client's"),
-    FileRow<ReadAllFileOp>(37, "read all and send"),
+    /* 36: a directory below the client's directory (refused when the two
+     * do not fit together). */
+    DoRow<SetDirectoryBelow, Context, AppDir, TextAlways>(36, "directory below the client's"),
+    FileRow<ReadAllFileOp, NumberData>(37, "read all and send"),
     /* 38: unregister every type of the context's list. */
     DoRow<UnregisterContextTypes, Context>(38, "unregister the list's types"),
     FileRow<FlushFileOp>(39, "flush"),

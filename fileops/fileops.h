@@ -69,8 +69,7 @@ int CheckResult(FMVALUE flags, StreamContext *ctx);
  * DecodeAtomInt over data when length is not 0, else data itself; a name
  * is a terminated text at data; a text is length bytes at data. Each starts
  * with resultCode 0 and answers a result code, also left in resultCode as
- * its comment says (read all and copy answer 2 on failure but leave
- * resultCode 0). */
+ * its comment says. */
 typedef uint16_t (*FileOp)(StreamContext *ctx, FMVALUE data, FMVALUE length);
 uint16_t CreateFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);  /* 21: extended to createSize */
 uint16_t OpenFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);    /* 22: numeric, the mode */

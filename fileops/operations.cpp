@@ -7,8 +7,8 @@
  * Every operation works on the file named by the context's directory and
  * fileName, joined anew for each call. At most one file per context is
  * open; its handle is fileHandle, 0 when none is. Each call starts with
- * resultCode 0 and leaves there the code its row gives; read all (37) and
- * copy (42) answer their failures only in the returned code.
+ * resultCode 0 and leaves there the code its row gives, which it also
+ * answers.
  *
  * A joined path that would not fit MAX_PATH - 1 characters is refused with
  * FMERR_FAILED rather than cut: a cut path names another file. After the
@@ -65,10 +65,7 @@ uint16_t Fail(StreamContext *ctx, uint16_t code)
  * joined path would be cut. */
 bool JoinWhole(char *path, const char *directory, const char *name)
 {
-    size_t dirLen = strlen(directory);
-    if (dirLen != 0 && directory[dirLen - 1] == '\\')
-        dirLen--;
-    if (dirLen + 1 + strlen(name) > MAX_PATH - 1)
+    if (!JoinedPathFits(directory, name))
         return false;
     JoinPath(path, directory, name);
     return true;
@@ -283,8 +280,9 @@ uint16_t SeekFileEndOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 }
 
 /* 37: the whole file, or its first `count` bytes, read into one block and
- * handed to component 4 in one message. Failures answer 2 and leave
- * resultCode 0.
+ * handed to component 4 in one message. No file open, a seek that fails, a
+ * count past the end or no memory leave 2; a read that comes up short
+ * leaves 8.
  *
  * The count is the client's, up to 0xFFFFFFFF: it is held against the
  * file's size before any block is taken, so a count the file cannot fill
@@ -296,21 +294,21 @@ uint16_t ReadAllFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
     HFILE file = Handle(ctx);
     LONG size = _llseek(file, 0, FILE_END);
     if (size == HFILE_ERROR)
-        return FMERR_FAILED;
+        return Fail(ctx, FMERR_FAILED);
     uint32_t count = args.CountOrZero();
     if (count == 0)
         count = (uint32_t)size;
     else if (count > (uint32_t)size)
-        return FMERR_FAILED;
+        return Fail(ctx, FMERR_FAILED);
     if (_llseek(file, 0, FILE_BEGIN) == HFILE_ERROR)
-        return FMERR_FAILED;
+        return Fail(ctx, FMERR_FAILED);
     void *buffer = Mem_Alloc("fil006", count, 0);
     if (!buffer)
-        return FMERR_FAILED;
+        return Fail(ctx, FMERR_FAILED);
     UINT got = _lread(file, buffer, count);
     if (got != count || got == (UINT)HFILE_ERROR) {
         Mem_Free("FileOperation", buffer);
-        return FMERR_FAILED;
+        return Fail(ctx, FMERR_READ_FAILED);
     }
     HostSend(HOST_KIND_TOOLMSG, HOST_FILE_COMPONENT, HOST_FILE_CONTENTS, &hostStatusSlot, ctx->streamId,
              FmAddr(buffer), count, (FMVALUE)HOST_FILE_CONTENTS_FORMAT, (FMVALUE)0);
@@ -328,15 +326,18 @@ uint16_t FlushFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
     return flushed ? Fail(ctx, flushed) : (uint16_t)FMERR_OK;
 }
 
-/* 42: copy within the directory, replacing an existing file. Failures
- * answer 2 and leave resultCode 0. */
+/* 42: copy within the directory, replacing an existing file. A failed copy
+ * leaves the system's error as its code (a missing file 5, a missing
+ * folder 6, a target that refuses writing 10). */
 uint16_t CopyFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
     FileArgs args = Begin(ctx, data, length);
     char path[MAX_PATH], target[MAX_PATH];
-    if (FileAndTarget(ctx, args.Name(), path, target))
-        return FMERR_FAILED;
-    return CopyFileA(path, target, FALSE) ? (uint16_t)FMERR_OK : (uint16_t)FMERR_FAILED;
+    if (uint16_t code = FileAndTarget(ctx, args.Name(), path, target))
+        return Fail(ctx, code);
+    if (!CopyFileA(path, target, FALSE))
+        return Fail(ctx, ResultFromError(GetLastError()));
+    return FMERR_OK;
 }
 
 namespace {

@@ -75,6 +75,10 @@ char *ConstructFilter(const StreamContext *ctx, FilterKind kind);
 char *GetFilterExt(const FileTypeEntry *record, char *output);
 uint32_t FilterIndexOfExtension(const StreamContext *ctx, const char *extension, FilterKind kind);
 char *ExtensionOfFilterIndex(const StreamContext *ctx, uint32_t index, FilterKind kind);
+/* The listed record whose pair has the filter index, or null (nothing is
+ * logged). A listed id that names nothing and a group without a registered
+ * member have no pair (see filter.cpp). */
+const FileTypeEntry *TypeOfFilterIndex(const StreamContext *ctx, uint32_t index, FilterKind kind);
 
 /* The registered types and groups, newest first: FirstRegisteredType, then
  * NextRegisteredType of the one before; null at the end. */

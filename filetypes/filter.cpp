@@ -6,10 +6,18 @@
  * A filter string is a run of pairs of terminated strings, a description
  * and its pattern, ended by one more zero: the lpstrFilter format of
  * OPENFILENAME. It may start with the pair "All Files (*.*)", "*.*". Each
- * listed type or group that names a registered record gives one pair, in
- * list order; ids that name nothing are logged and skipped, both in the
- * string and when counting filter indexes, so that an index always points
- * at the pair of its record.
+ * listed type or group gives one pair, in list order, when it is an entry
+ * of the filter (ForEachEntry): it names a registered record (ids that
+ * name nothing are logged and skipped) and its pattern is not empty (a
+ * group without a member that names a registered type offers nothing, and
+ * is left out).
+ *
+ * Invariant: no string of a pair is empty. An empty string ends the list
+ * for the dialog, which would then offer none of the types after it while
+ * the indexes still counted them. A record without a description shows its
+ * pattern in its place. The string, the index given to the dialog and the
+ * index it hands back all count the same entries, so that an index always
+ * points at the pair of its record.
  */
 #include "filetypes/filetypes.h"
 #include "shell/shell.h"
@@ -31,40 +39,14 @@ constexpr size_t groupPatternLimit = 248;
 constexpr uint32_t filterFirstSize = 512;
 
 /* The filter block grows in steps of 512 bytes, so that a short list needs
- * a single allocation. One step always leaves room for a pair: a
- * description takes at most 64 bytes and a pattern at most
- * FILTER_PATTERN_SIZE. */
+ * a single allocation. One step always leaves room for a pair: a pattern
+ * takes at most FILTER_PATTERN_SIZE bytes, and so does a description (64
+ * bytes, or the pattern standing in for an empty one). */
 constexpr uint32_t NextFilterCapacity(uint32_t capacity)
 {
     return capacity + 512;
 }
-static_assert(sizeof(FileTypeEntry::description) + FILTER_PATTERN_SIZE < 512);
-
-/* The registered record of a listed node, or null (logged). */
-FileTypeEntry *ListedRecord(const TypeListNode *node)
-{
-    FileTypeEntry *record = FindTypeById(node->typeId);
-    if (!record)
-        ReportError("ConstructFilter:Unknown file type: %u", (unsigned)node->typeId);
-    return record;
-}
-
-/* Calls visit(record, filterIndex) for each listed record in turn until it
- * answers true; returns that record, or null when the list ends. */
-template <class Visit>
-FileTypeEntry *FindListedRecord(const StreamContext *ctx, FilterKind kind, Visit visit)
-{
-    uint32_t index = kind == FILTER_WITH_ALL_FILES ? 2 : 1;
-    for (const TypeListNode *node = ctx->typeList; node; node = node->next) {
-        FileTypeEntry *record = ListedRecord(node);
-        if (!record)
-            continue;
-        if (visit(record, index))
-            return record;
-        index++;
-    }
-    return nullptr;
-}
+static_assert(sizeof(FileTypeEntry::description) <= FILTER_PATTERN_SIZE && 2 * FILTER_PATTERN_SIZE <= 512);
 
 /* Appends "*." and the extension (after ";" unless the pattern is empty)
  * when the whole piece fits the pattern buffer; false when it does not. */
@@ -81,9 +63,9 @@ bool AppendMemberPattern(char *output, size_t &used, std::string_view extension)
     return true;
 }
 
-} // namespace
-
-char *GetFilterExt(const FileTypeEntry *record, char *output)
+/* The pattern of a record into output (FILTER_PATTERN_SIZE bytes); the
+ * members of a group that cannot be placed are logged when report is set. */
+char *BuildPattern(const FileTypeEntry *record, char *output, bool report)
 {
     if (!(record->flags & FT_GROUP)) {
         /* An extension too long for the buffer is cut in the pattern only. */
@@ -100,16 +82,69 @@ char *GetFilterExt(const FileTypeEntry *record, char *output)
     for (const TypeListNode *node = record->members; node; node = node->next) {
         const FileTypeEntry *member = FindTypeById(node->typeId);
         if (!member) {
-            ReportError("GetFilterExt:Unknown file type: %u", (unsigned)node->typeId);
+            if (report)
+                ReportError("GetFilterExt:Unknown file type: %u", (unsigned)node->typeId);
             continue;
         }
         size_t before = used;
         if (!AppendMemberPattern(output, used, member->extension) || before > groupPatternLimit) {
-            ReportError("GetFilterExt:Too many extensions in group: %u", (unsigned)record->id);
+            if (report)
+                ReportError("GetFilterExt:Too many extensions in group: %u", (unsigned)record->id);
             break;
         }
     }
     return output;
+}
+
+/* One pair of the filter: the listed record, its pattern, the description
+ * shown (never empty) and the pair's filter index. */
+struct FilterEntry {
+    const FileTypeEntry *record;
+    const char *pattern;
+    const char *description;
+    uint32_t index;
+};
+
+/* What a walk of the list logs: nothing, the listed ids that name nothing,
+ * or those and what a group's pattern leaves out (ConstructFilter, once per
+ * dialog). */
+enum class Report { Nothing, Ids, All };
+
+/* Calls visit(entry) for each entry of the context's list in turn until it
+ * answers true; returns that entry's record, or null when the list ends. */
+template <class Visit>
+const FileTypeEntry *ForEachEntry(const StreamContext *ctx, FilterKind kind, Report report, Visit visit)
+{
+    uint32_t index = kind == FILTER_WITH_ALL_FILES ? 2 : 1;
+    for (const TypeListNode *node = ctx->typeList; node; node = node->next) {
+        const FileTypeEntry *record = FindTypeById(node->typeId);
+        if (!record) {
+            if (report != Report::Nothing)
+                ReportError("ConstructFilter:Unknown file type: %u", (unsigned)node->typeId);
+            continue;
+        }
+        char pattern[FILTER_PATTERN_SIZE];
+        BuildPattern(record, pattern, report == Report::All);
+        if (pattern[0] == '\0')
+            continue;
+        const FilterEntry entry{record, pattern, record->description[0] ? record->description : pattern, index};
+        if (visit(entry))
+            return record;
+        index++;
+    }
+    return nullptr;
+}
+
+const FileTypeEntry *EntryAt(const StreamContext *ctx, uint32_t index, FilterKind kind, Report report)
+{
+    return ForEachEntry(ctx, kind, report, [index](const FilterEntry &entry) { return entry.index == index; });
+}
+
+} // namespace
+
+char *GetFilterExt(const FileTypeEntry *record, char *output)
+{
+    return BuildPattern(record, output, true);
 }
 
 char *ConstructFilter(const StreamContext *ctx, FilterKind kind)
@@ -127,31 +162,33 @@ char *ConstructFilter(const StreamContext *ctx, FilterKind kind)
         std::memcpy(block, allFilesPair, allFilesSize);
         used = allFilesSize;
     }
-    for (const TypeListNode *node = ctx->typeList; node; node = node->next) {
-        const FileTypeEntry *record = ListedRecord(node);
-        if (!record)
-            continue;
-        char pattern[FILTER_PATTERN_SIZE];
-        GetFilterExt(record, pattern);
-        uint32_t d = (uint32_t)std::strlen(record->description) + 1;
-        uint32_t p = (uint32_t)std::strlen(pattern) + 1;
+    bool grown = true;
+    ForEachEntry(ctx, kind, Report::All, [&](const FilterEntry &entry) {
+        uint32_t d = (uint32_t)std::strlen(entry.description) + 1;
+        uint32_t p = (uint32_t)std::strlen(entry.pattern) + 1;
+        assert(d > 1 && p > 1);
         if (used + d + p >= capacity) {
             uint32_t larger = NextFilterCapacity(capacity);
-            char *grown = (char *)Mem_Realloc("man008", block, larger, 1);
-            if (!grown) {
-                /* The dialog then runs without filters. */
-                ReportError("ConstructFilter:Mem_Realloc failed");
-                Mem_Free("ConstructFilter", block);
-                return nullptr;
+            char *bigger = (char *)Mem_Realloc("man008", block, larger, 1);
+            if (!bigger) {
+                grown = false;
+                return true;
             }
-            block = grown;
+            block = bigger;
             capacity = larger;
         }
         assert(used + d + p < capacity);
-        std::memcpy(block + used, record->description, d);
+        std::memcpy(block + used, entry.description, d);
         used += d;
-        std::memcpy(block + used, pattern, p);
+        std::memcpy(block + used, entry.pattern, p);
         used += p;
+        return false;
+    });
+    if (!grown) {
+        /* The dialog then runs without filters. */
+        ReportError("ConstructFilter:Mem_Realloc failed");
+        Mem_Free("ConstructFilter", block);
+        return nullptr;
     }
     assert(used < capacity);
     block[used] = '\0';
@@ -162,18 +199,22 @@ uint32_t FilterIndexOfExtension(const StreamContext *ctx, const char *extension,
 {
     const char *wanted = extension ? extension : "";
     uint32_t found = 0;
-    FindListedRecord(ctx, kind, [&](const FileTypeEntry *record, uint32_t index) {
-        if (lstrcmpiA(wanted, record->extension) != 0)
+    ForEachEntry(ctx, kind, Report::Ids, [&](const FilterEntry &entry) {
+        if (lstrcmpiA(wanted, entry.record->extension) != 0)
             return false;
-        found = index;
+        found = entry.index;
         return true;
     });
     return found;
 }
 
+const FileTypeEntry *TypeOfFilterIndex(const StreamContext *ctx, uint32_t index, FilterKind kind)
+{
+    return EntryAt(ctx, index, kind, Report::Nothing);
+}
+
 char *ExtensionOfFilterIndex(const StreamContext *ctx, uint32_t index, FilterKind kind)
 {
-    FileTypeEntry *record = FindListedRecord(
-        ctx, kind, [index](const FileTypeEntry *, uint32_t at) { return at == index; });
-    return record ? record->extension : nullptr;
+    const FileTypeEntry *record = EntryAt(ctx, index, kind, Report::Ids);
+    return record ? const_cast<char *>(record->extension) : nullptr;
 }

@@ -6,6 +6,9 @@
  * findHandle is the open search or null; findData holds the last match,
  * whose cFileName is the name handed out. The context closes a search left
  * open when it is destroyed.
+ *
+ * A context whose path was refused (pathRefused, see context/items.cpp)
+ * searches nothing until a folder that fits is set again.
  */
 #include "profiles/profiles.h"
 
@@ -23,23 +26,15 @@ void CloseSearch(StreamContext *ctx)
     }
 }
 
-/* Whether directory joined with pattern fits a path buffer whole. A cut
- * pattern would be another pattern, so a search path that does not fit is
- * not searched at all. */
-bool SearchPathFits(const char *directory, const char *pattern)
-{
-    size_t dir = strnlen(directory, MAX_PATH);
-    if (dir != 0 && directory[dir - 1] == '\\')
-        dir--;
-    return dir + 1 + strnlen(pattern, MAX_PATH) < MAX_PATH;
-}
-
 } // namespace
 
 FMVALUE FindFirstMatch(StreamContext *ctx, const char *pattern)
 {
     CloseSearch(ctx);
-    if (!pattern || !SearchPathFits(ctx->directory, pattern))
+    /* A cut search path would be another pattern, and a refused context has
+     * no folder of its own: what is left (the drive's root) is a folder the
+     * client never named. Neither is searched. */
+    if (!pattern || ctx->pathRefused || !JoinedPathFits(ctx->directory, pattern))
         return 0;
     char path[MAX_PATH];
     JoinPath(path, ctx->directory, pattern);

@@ -45,6 +45,15 @@ char *JoinPath(char *dest, const char *directory, const char *name)
     return dest;
 }
 
+bool JoinedPathFits(const char *directory, const char *name)
+{
+    size_t dir = directory ? strnlen(directory, MAX_PATH) : 0;
+    if (dir != 0 && dir < MAX_PATH && directory[dir - 1] == '\\')
+        dir--;
+    size_t joined = dir + (name ? 1 + strnlen(name, MAX_PATH) : 0);
+    return joined < MAX_PATH;
+}
+
 int SplitDirectory(const char *path, char *dest)
 {
     if (dest != path)

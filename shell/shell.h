@@ -30,5 +30,9 @@ char *JoinPath(char *dest, const char *directory, const char *name);
 int SplitDirectory(const char *path, char *dest);
 char *SplitFileName(const char *path, char *dest);
 char *TrimTrailingBackslash(char *text);
+/* Whether JoinPath (directory, name) fits its buffer whole. A path that
+ * would be cut names another file or folder: callers that name a file with
+ * it refuse it instead. Null reads as the empty text. */
+bool JoinedPathFits(const char *directory, const char *name);
 
 #endif /* FM_SHELL_SHELL_H */

@@ -39,6 +39,8 @@ struct Driver {
     const char *shot = nullptr;  /* picture name under FM_SHOTS */
     HWND found = nullptr;
     char text[256] = "";         /* the box's control 10, or the dialog's static text */
+    Strings filters;             /* the file dialog's filter list as it was shown */
+    int shownFilter = 0;         /* the 1-based filter it showed first */
     HANDLE handle = nullptr;
 };
 
@@ -176,6 +178,14 @@ DWORD WINAPI Drive(LPVOID param)
     Sleep(200);
     switch (d->act) {
     case Act::TypeAndOk: {
+        HWND list = GetDlgItem(dialog, cmb1);
+        d->shownFilter = (int)SendMessageA(list, CB_GETCURSEL, 0, 0) + 1;
+        for (int i = 0, n = (int)SendMessageA(list, CB_GETCOUNT, 0, 0); i < n; i++) {
+            char entry[256] = "";
+            if (SendMessageA(list, CB_GETLBTEXTLEN, (WPARAM)i, 0) < (LRESULT)sizeof entry)
+                SendMessageA(list, CB_GETLBTEXT, (WPARAM)i, (LPARAM)entry);
+            d->filters.push_back(entry);
+        }
         if (d->filter) {
             HWND types = GetDlgItem(dialog, cmb1);
             SendMessageA(types, CB_SETCURSEL, (WPARAM)(d->filter - 1), 0);
@@ -274,6 +284,41 @@ TEST_F(DialogsRealTest, SaveAsTakesItsTypeFromThePickedFilter)
     EXPECT_STREQ("TXT", ctx->extension);
     /* The frame is the client's modal window: brought back, nobody told. */
     EXPECT_EQ(0, Received(40, 1, 0));
+}
+
+/* A group without members and a type without a description: the dialog
+ * shows every listed type after them, the index it is given is the place of
+ * the proposed name's type in what it shows, and the place picked names
+ * the type shown there. */
+TEST_F(DialogsRealTest, SaveAsShowsEveryTypeBehindAnEmptyGroupAndItsIndexNamesTheTypeShown)
+{
+    const uint16_t txt = Type("TXT", "Text");
+    const uint16_t empty = Group("Empty group");
+    const uint16_t wri = Type("WRI", "Documents");
+    const uint16_t md = Type("MD", "");
+    List({txt, empty, wri, md});
+    FmCopyText(ctx->directory, folder.c_str());
+    FmCopyText(ctx->fileName, "LETTER.WRI");
+    DeleteFileA((folder + "\\NOTE.MD").c_str()); /* no question whether to replace it */
+
+    Driver d;
+    d.caption = "Save the letter";
+    d.act = Act::TypeAndOk;
+    d.typed = "NOTE";
+    d.filter = 4; /* *.MD */
+    d.shot = "save-as-filter";
+    Start(d);
+    uint16_t code = DoFileDialog(ctx, "Save the letter", SAVE_AS_DIALOG);
+    Finish(d);
+
+    ASSERT_NE(nullptr, d.found) << "no Save As dialog appeared";
+    EXPECT_EQ((Strings{"All Files (*.*)", "Text", "Documents", "*.MD"}), d.filters);
+    EXPECT_EQ(3, d.shownFilter); /* Documents, the type of LETTER.WRI */
+    EXPECT_EQ(FMERR_OK, code);
+    EXPECT_STRCASEEQ("NOTE.MD", ctx->fileName);
+    EXPECT_EQ(md, ctx->typeId);
+    EXPECT_STREQ("MD", ctx->extension);
+    DeleteFileA((folder + "\\NOTE.MD").c_str());
 }
 
 TEST_F(DialogsRealTest, AnOpenDialogCancelledLeavesTheContext)

@@ -42,6 +42,10 @@ const WriterCase writerCases[] = {
     {"DEL is a character without bit 8", 0, 0, 0, {"ab\x7f" "cd\r"}, "ab\x7f" "cd\r\r"},
     {"wrap drops the space before the new line", 10, 0, 0, {"aaaa bbbb cccc\r"}, "aaaa bbbb\rcccc\r\r"},
     {"a word longer than the width stands alone", 5, 0, 0, {"abcdefgh\r"}, "\rabcdefgh\r\r"},
+    /* Kept as files written so hold them: */
+    {"a word as long as the width that starts a line gets an empty line first", 5, 0, 0, {"abcde\r"},
+     "\rabcde\r\r"},
+    {"the indent does not count against the width", 5, 2, 0, {"abcd efgh\r"}, "  abcd\r  efgh\r  \r"},
     {"spaces kept at the end of a line", 10, 0, 0, {"ab   \r"}, "ab   \r\r"},
     {"indent before every line", 0, 2, 0, {"ab\rcd\r"}, "  ab\r  cd\r  \r"},
     {"a word split across two appends", 8, 0, 0, {"hel", "lo world\r"}, "hello\rworld\r\r"},
@@ -312,10 +316,10 @@ TEST_F(FileOpsTest, RenameNeverReplacesAndCopyDoes)
     EXPECT_EQ(OpName(FILEOP_COPY, "B.TXT"), FMERR_OK);
     EXPECT_EQ(folder.Contents("B.TXT"), "first");
     EXPECT_EQ(folder.Contents("C.TXT"), "first");
-    /* A failed copy answers 2 and leaves resultCode 0. */
+    /* A failed copy leaves its code, as every other operation does. */
     Use("NONE.TXT");
-    EXPECT_EQ(FileOperation(ctx, FILEOP_COPY, FmAddr("X.TXT"), 0), FMERR_FAILED);
-    EXPECT_EQ(ctx->resultCode, FMERR_OK);
+    EXPECT_EQ(FileOperation(ctx, FILEOP_COPY, FmAddr("X.TXT"), 0), FMERR_FILE_NOT_FOUND);
+    EXPECT_EQ(ctx->resultCode, FMERR_FILE_NOT_FOUND);
     EXPECT_FALSE(folder.Exists("X.TXT"));
 }
 
@@ -348,7 +352,7 @@ TEST_F(FileOpsTest, ReadAllSendsTheFileOrItsStart)
         uint8_t count = (uint8_t)c.count;
         uint16_t answer = FileOperation(ctx, FILEOP_READ_ALL, FmAddr(&count), c.count < 0 ? 0 : 1);
         EXPECT_EQ(answer, c.answer);
-        EXPECT_EQ(ctx->resultCode, FMERR_OK);
+        EXPECT_EQ(ctx->resultCode, c.answer);
         EXPECT_EQ(Received(), answer ? std::vector<Bytes>{} : std::vector<Bytes>{c.sent});
     }
     EXPECT_EQ(Lines("send: ")[0], "kind 1 target 4 msg 1 args 7 \"ab\\x00cd\" 5 14 0");
@@ -375,7 +379,7 @@ TEST_F(FileOpsTest, ReadAllSendsTheFileOrItsStart)
  * HFILE_ERROR: seeking to the end of such a file succeeds, as on Windows;
  * at 4 GB - 1 the answer reads as HFILE_ERROR and the seek fails. Read all
  * of a file of 2 GB or more fails without a block (none of 1 GB or more
- * is given) and leaves resultCode 0. */
+ * is given) and leaves 2. */
 TEST_F(FileOpsTest, SeeksAndReadAllAtTheBoundsOfALong)
 {
     const struct {
@@ -393,8 +397,8 @@ TEST_F(FileOpsTest, SeeksAndReadAllAtTheBoundsOfALong)
         {0x80000000, FILEOP_SEEK_END, 0, FMERR_OK, FMERR_OK, 0x80000000},
         {0xFFFFFFFE, FILEOP_SEEK_END, 0, FMERR_OK, FMERR_OK, 0xFFFFFFFE},
         {0xFFFFFFFF, FILEOP_SEEK_END, 0, FMERR_FAILED, FMERR_FAILED, 0xFFFFFFFF},
-        {0x80000000, FILEOP_READ_ALL, 0, FMERR_FAILED, FMERR_OK, 0},
-        {0xFFFFFFFE, FILEOP_READ_ALL, 0, FMERR_FAILED, FMERR_OK, 0},
+        {0x80000000, FILEOP_READ_ALL, 0, FMERR_FAILED, FMERR_FAILED, 0},
+        {0xFFFFFFFE, FILEOP_READ_ALL, 0, FMERR_FAILED, FMERR_FAILED, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE("size " + std::to_string(c.size) + ", operation " + std::to_string(c.code) + ", " +
@@ -456,7 +460,7 @@ TEST_F(FileOpsTest, ReadAllRefusesACountPastTheFileBeforeAllocating)
         uint32_t before = StandIn_AllocationCount();
         EXPECT_EQ(FileOperation(ctx, FILEOP_READ_ALL, FmAddr(data), 4), c.answer);
         EXPECT_EQ(StandIn_AllocationCount() - before, c.allocations);
-        EXPECT_EQ(ctx->resultCode, FMERR_OK);
+        EXPECT_EQ(ctx->resultCode, c.answer);
         EXPECT_EQ(Received(), c.answer ? std::vector<Bytes>{} : std::vector<Bytes>{"abcde"});
         EXPECT_EQ(_llseek((HFILE)ctx->fileHandle, 0, FILE_CURRENT), 5);
     }
@@ -475,7 +479,7 @@ TEST_F(FileOpsTest, EveryOperationWithoutAnOpenFile)
         {FILEOP_APPEND, 2, 2, "Can't append with no file open (stream): 7"},
         {FILEOP_SEEK, 2, 2, nullptr},
         {FILEOP_SEEK_END, 2, 2, nullptr},
-        {FILEOP_READ_ALL, 2, 0, nullptr},
+        {FILEOP_READ_ALL, 2, 2, nullptr},
         {FILEOP_FLUSH, 2, 2, "Stream has no open file: 7"},
         {FILEOP_NOTHING, 0, 0, nullptr},
         {30, 2, 2, "No such file operation: 30"},
@@ -612,7 +616,7 @@ TEST_F(FileOpsTest, ARefusedPathSticksUntilADirectoryOrPathFits)
         EXPECT_EQ(Op(FILEOP_OPEN, 1), FMERR_BAD_FILENAME);
         EXPECT_EQ(ctx->fileHandle, 0u);
         EXPECT_EQ(OpName(FILEOP_RENAME, "B.TXT"), FMERR_BAD_FILENAME);
-        EXPECT_EQ(FileOperation(ctx, FILEOP_COPY, FmAddr("B.TXT"), 0), FMERR_FAILED);
+        EXPECT_EQ(FileOperation(ctx, FILEOP_COPY, FmAddr("B.TXT"), 0), FMERR_BAD_FILENAME);
 
         const std::string whole = c.restored == 8 || c.restored == 44 ? folder.Path("KEEP.TXT") : folder.root;
         SetContextItem(ctx, c.restored, FmAddr(whole.c_str()), 0);
@@ -742,9 +746,9 @@ TEST_F(FileOpsTest, AnswersAsWindows)
         {.what = "copy to CON", .file = "A.TXT", .made = MADE_FILE, .op = FILEOP_COPY, .target = "CON",
          .answer = FMERR_FAILED, .left = {"A.TXT"}},
         {.what = "copy to PRN", .file = "A.TXT", .made = MADE_FILE, .op = FILEOP_COPY, .target = "PRN",
-         .answer = FMERR_FAILED, .left = {"A.TXT"}},
+         .answer = FMERR_FILE_NOT_FOUND, .left = {"A.TXT"}},
         {.what = "copy to COM1", .file = "A.TXT", .made = MADE_FILE, .op = FILEOP_COPY, .target = "COM1",
-         .answer = FMERR_FAILED, .left = {"A.TXT"}, .serialPort = true},
+         .answer = FMERR_ACCESS_DENIED, .left = {"A.TXT"}, .serialPort = true},
         {.what = "copy NUL", .file = "NUL", .op = FILEOP_COPY, .target = "B.TXT", .answer = FMERR_FAILED},
         {.what = "copy CON", .file = "CON", .op = FILEOP_COPY, .target = "B.TXT", .answer = FMERR_FAILED},
         /* Names like devices that are none. */
@@ -793,14 +797,14 @@ TEST_F(FileOpsTest, AnswersAsWindows)
         {.what = "open a read-only file to read", .file = "A.TXT", .made = MADE_READ_ONLY, .op = FILEOP_OPEN,
          .left = {"A.TXT"}},
 
-        /* Read all of a file opened for writing only fails, even when the
-         * file is empty; reading and writing reads. */
+        /* Read all of a file opened for writing only fails to read (8),
+         * even when the file is empty; reading and writing reads. */
         {.what = "read all, opened to write", .file = "A.TXT", .made = MADE_FILE, .held = 1,
-         .op = FILEOP_READ_ALL, .answer = FMERR_FAILED, .left = {"A.TXT"}},
+         .op = FILEOP_READ_ALL, .answer = FMERR_READ_FAILED, .left = {"A.TXT"}},
         {.what = "read all, opened to write text", .file = "A.TXT", .made = MADE_FILE, .held = 4,
-         .op = FILEOP_READ_ALL, .answer = FMERR_FAILED, .left = {"A.TXT"}},
+         .op = FILEOP_READ_ALL, .answer = FMERR_READ_FAILED, .left = {"A.TXT"}},
         {.what = "read all of an empty file, opened to write", .file = "E.TXT", .held = 1, .op = FILEOP_READ_ALL,
-         .answer = FMERR_FAILED, .left = {"E.TXT"}},
+         .answer = FMERR_READ_FAILED, .left = {"E.TXT"}},
         {.what = "read all of an empty file, opened to read and write", .file = "E.TXT", .held = 2,
          .op = FILEOP_READ_ALL, .left = {"E.TXT"}, .sent = {""}},
         {.what = "read all, opened to read and write", .file = "A.TXT", .made = MADE_FILE, .held = 2,
@@ -827,6 +831,7 @@ TEST_F(FileOpsTest, AnswersAsWindows)
         bool named = c.op == FILEOP_RENAME || c.op == FILEOP_COPY;
         FMVALUE data = named ? FmAddr(c.target.c_str()) : c.op == FILEOP_OPEN ? (FMVALUE)c.mode : 0;
         EXPECT_EQ(FileOperation(ctx, c.op, data, 0), c.answer);
+        EXPECT_EQ(ctx->resultCode, c.answer);
         if (ctx->fileHandle != 0) {
             EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
         }

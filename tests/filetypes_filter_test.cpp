@@ -130,7 +130,9 @@ TEST_F(FileTypesFilterTest, GroupPatternsJoinTheirMembersInListOrder)
     uint16_t group = Group("Docs", {txt, doc});
     uint16_t empty = Group("Nothing");
     List({group, empty, txt});
-    EXPECT_EQ("Docs\0*.DOC;*.TXT\0Nothing\0\0Text\0*.TXT\0\0"s, Filter(0));
+    /* A group without members gives no pair: an empty pattern would end
+     * the list for the dialog. */
+    EXPECT_EQ("Docs\0*.DOC;*.TXT\0Text\0*.TXT\0\0"s, Filter(0));
 }
 
 TEST_F(FileTypesFilterTest, PatternsStayWithinTheirBuffer)

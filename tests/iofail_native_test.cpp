@@ -240,16 +240,16 @@ const std::vector<Row> &Table()
 
         /* ---- read all ------------------------------------------------ */
         {"read all: the seek to the end fails",
-         {UseFile("A.TXT"), OpenMode(0), ReadAll().Gives(FMERR_FAILED, FMERR_OK), Close()},
+         {UseFile("A.TXT"), OpenMode(0), ReadAll().Gives(FMERR_FAILED, FMERR_FAILED), Close()},
          PLATFORM_FAULT_SEEK, 1, 2, {{"A.TXT", "old"}}, {}},
         {"read all: the seek to the start fails",
-         {UseFile("A.TXT"), OpenMode(0), ReadAll(2).Gives(FMERR_FAILED, FMERR_OK), Close()},
+         {UseFile("A.TXT"), OpenMode(0), ReadAll(2).Gives(FMERR_FAILED, FMERR_FAILED), Close()},
          PLATFORM_FAULT_SEEK, 2, 2, {{"A.TXT", "old"}}, {}},
         {"read all comes up short: nothing sent, the block given back",
-         {UseFile("A.TXT"), OpenMode(0), ReadAll().Gives(FMERR_FAILED, FMERR_OK), ReadAll(), Close()},
+         {UseFile("A.TXT"), OpenMode(0), ReadAll().Gives(FMERR_READ_FAILED, FMERR_READ_FAILED), ReadAll(), Close()},
          PLATFORM_FAULT_SHORT_READ, 1, 2, {{"A.TXT", "old"}}, {"old"}},
         {"read all of a file opened for writing only",
-         {UseFile("A.TXT"), OpenMode(1), ReadAll().Gives(FMERR_FAILED, FMERR_OK), Close()},
+         {UseFile("A.TXT"), OpenMode(1), ReadAll().Gives(FMERR_READ_FAILED, FMERR_READ_FAILED), Close()},
          NO_FAULT, 0, 0, {{"A.TXT", "old"}}, {}},
 
         /* ---- delete, rename, copy ------------------------------------ */
@@ -267,7 +267,7 @@ const std::vector<Row> &Table()
          {Put("B.TXT", "second"), UseFile("A.TXT"), Rename("B.TXT").Gives(FMERR_FAILED, FMERR_FAILED)},
          PLATFORM_FAULT_NOREPLACE, 1, 2, {{"A.TXT", "old"}, {"B.TXT", "second"}}, {}},
         {"copy onto the full device",
-         {UseFile("A.TXT"), Copy("FULL").Gives(FMERR_FAILED, FMERR_OK)},
+         {UseFile("A.TXT"), Copy("FULL").Gives(FMERR_FAILED, FMERR_FAILED)},
          NO_FAULT, 0, 0, {{"A.TXT", "old"}}, {}},
 
         /* ---- a file deleted under an open stream --------------------- */
@@ -478,7 +478,7 @@ TEST_F(IoFailTest, FolderThatRefusesTheUser)
             UseFile("KEEP.TXT"),
             Delete().Gives(FMERR_ACCESS_DENIED, FMERR_ACCESS_DENIED),
             Rename("MOVED.TXT").Gives(FMERR_FAILED, FMERR_FAILED),
-            Copy("COPY.TXT").Gives(FMERR_FAILED, FMERR_OK),
+            Copy("COPY.TXT").Gives(FMERR_ACCESS_DENIED, FMERR_ACCESS_DENIED),
             /* A file that may be written is written, folder or not. */
             OpenMode(2),
             AppendBytes("K"),

@@ -59,8 +59,9 @@ TEST_F(IoFailShared, OpenFileIsKeptFromOthers)
         EXPECT_EQ(FileOperation(&other, FILEOP_DELETE, 0, 0), FMERR_FAILED);
         EXPECT_EQ(FileOperation(&other, FILEOP_RENAME, FmAddr("MOVED.TXT"), 0), FMERR_FAILED);
         FmCopyText(other.fileName, "SRC.TXT");
-        EXPECT_EQ(FileOperation(&other, FILEOP_COPY, FmAddr("O.TXT"), 0), c.replaced ? FMERR_OK : FMERR_FAILED);
-        EXPECT_EQ(other.resultCode, FMERR_OK);
+        const uint16_t copied = c.replaced ? FMERR_OK : FMERR_FAILED; /* a sharing violation */
+        EXPECT_EQ(FileOperation(&other, FILEOP_COPY, FmAddr("O.TXT"), 0), copied);
+        EXPECT_EQ(other.resultCode, copied);
 
         EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
         EXPECT_EQ(folder.Contents("O.TXT"), c.file);

@@ -338,10 +338,16 @@ TEST_F(Spine, AtomThirtySixSetsADirectoryBelowTheClientsDirectory)
     r = Atom(5, 36);
     EXPECT_EQ(1u, r.status);
     EXPECT_STREQ(HostGetAppDir(), ctx->directory);
-    /* A long text is cut to the field. */
+    /* A text that does not fit below it is refused, not cut: the folder
+     * and name empty, and the path refused until a folder that fits. */
+    FmCopyText(ctx->fileName, "A.TXT");
     std::string longText(1000, 'a');
     AtomText(5, 36, longText.c_str());
-    EXPECT_EQ(MAX_PATH - 1, strlen(ctx->directory));
+    EXPECT_STREQ("", ctx->directory);
+    EXPECT_STREQ("", ctx->fileName);
+    EXPECT_NE(0u, ctx->pathRefused);
+    AtomText(5, 36, "SUB");
+    EXPECT_EQ(0u, ctx->pathRefused);
 }
 
 /* ---- stream-management messages ---- */
