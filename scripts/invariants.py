@@ -29,7 +29,8 @@ and holds every script, on each side, to these invariants:
   filter      each Open or Save As dialog gets a filter of non-empty
               entries in pairs, "All Files" and one pair per listed type
               (item 22 read before the dialog, less the ids the log calls
-              unknown), and an index within it.
+              unknown; a group without members offers nothing and may be
+              left out), and an index within it.
   empty       an atom whose data is empty ("" or x:) reads its number as it
               does without data: on a row that reads a number (0, 1, 2, 4
               to 8, 11, 12, 14, 15, 22, 28, 37, and 3 on a number item) the
@@ -140,7 +141,9 @@ class Model:
                     if item == 13 and operand is not None and not is_empty_operand(operand):
                         self.indent = max(self.indent, n & 0xFFFF)
             elif atom == 4:
-                rec["item"] = (D.operand_number(operand) if operand else st["item"]) & 0xFFFF
+                # Empty data is no data: the item atom 2 chose.
+                given = operand is not None and not is_empty_operand(operand)
+                rec["item"] = (D.operand_number(operand) if given else st["item"]) & 0xFFFF
                 rec["set"] = st["set"].get(rec["item"], False)
             elif atom == 36:
                 text = D.operand_text(operand).decode("latin-1")
@@ -231,9 +234,15 @@ def player_class():
 
         def play(self, cases, timeout=300):
             twins = [twin_lines(c.lines) for c in cases]
-            extra = [D.Case(c.name + ", twin", t, c.tree) for c, t in zip(cases, twins) if t is not None]
             before = {s: snapshot(self.croot[s]) for s in self.roots}
-            results = super().play(list(cases) + extra, timeout)
+            results = super().play(cases, timeout)
+            # The twins play in a run of their own, each where its script
+            # stood (the others as they are), so that each starts from the
+            # same state of what a run shares (the type registry).
+            mirror = None
+            if any(t is not None for t in twins) and len(results) == len(cases):
+                mirror = super().play([D.Case(c.name + ", twin", t if t is not None else c.lines, c.tree)
+                                       for c, t in zip(cases, twins)], timeout)
             after = {s: snapshot(self.croot[s]) for s in self.roots}
             touched = {s: sorted(k for k in set(before[s]) | set(after[s])
                                  if before[s].get(k) != after[s].get(k)) for s in self.roots}
@@ -242,14 +251,11 @@ def player_class():
                 for s in self.roots:
                     restore(self.croot[s], before[s])
                 return [self.play([c], timeout=60)[0] for c in cases]
-            for r in results:
+            for r in results + (mirror or []):
                 take_failed(r)
-            k = len(cases)
             for i, t in enumerate(twins):
-                if t is not None:
-                    results[i]["twin"] = results[k]
-                    k += 1
-            results = results[:len(cases)]
+                if t is not None and mirror:
+                    results[i]["twin"] = mirror[i]
             if len(cases) == 1:
                 results[0]["touched"] = touched
                 for s in self.roots:
@@ -367,7 +373,11 @@ def check_side(case, model, recs, tree, croot_names):
         if atom == 4 and rec["item"] == 22 and m:
             type_count[rec["stream"]] = int(m.group(1))
         if atom in (17, 18):
-            found += check_filter(extra, type_count.get(rec["stream"]))
+            # The count read right before the dialog (answer lines are no records).
+            before = model.records[i - 1] if i > 0 else None
+            fresh = before is not None and before["atom"] == 4 and before["item"] == 22
+            groups = any(r["atom"] == 11 and D.operand_number(r["operand"]) != 0 for r in model.records[:i])
+            found += check_filter(extra, type_count.get(rec["stream"]) if fresh else None, groups)
         if atom in (32, 33):
             name = text_value(line)
             folder = rec["dir"]
@@ -402,19 +412,22 @@ def check_side(case, model, recs, tree, croot_names):
     return found
 
 
-def check_filter(extra, count):
+def check_filter(extra, count, groups):
     found = []
     for x in extra:
         m = DIALOG_RE.match(x)
         if not m or m.group(2) == "none":
             continue
         entries = D.unquote(m.group(3)).decode("latin-1").split("|")[:-1]
-        unknown = len({y for y in extra if "Unknown file type" in y})  # logged once per lookup
+        unknown = len({y for y in extra if y.startswith("log: ConstructFilter:Unknown file type")})
         index = int(m.group(4))
         if "" in entries or len(entries) % 2:
             found.append(("filter: entries", "the %s dialog's filter holds an empty entry or a description "
                           "without its pattern: %s" % (m.group(1), m.group(3))))
-        if count is not None and len(entries) // 2 != count + 1 - unknown:
+        # A group without a member offers nothing and is left out of the
+        # list: fewer entries than listed types is allowed where groups are.
+        if count is not None and (len(entries) // 2 > count + 1 - unknown or
+                                  (len(entries) // 2 < count + 1 - unknown and not groups)):
             found.append(("filter: count", "the %s dialog's filter holds %d entries besides All Files for %d "
                           "listed types: %s" % (m.group(1), len(entries) // 2 - 1, count - unknown, m.group(3))))
         if index > len(entries) // 2:
@@ -442,6 +455,20 @@ def check_failed(model, recs, failed):
     return found
 
 
+ID_LOG_RE = re.compile(r"^(log: .*(?:type|[Gg]roup|registered).*?)[\d |]+$")
+EVENT_RE = re.compile(r"^(send: kind 11 target \d+ msg \d+ args \d+) \d+")  # the type id
+
+
+def mask_ids(rec, model_rec):
+    """A record with the registry's ids masked: they are the run's (records
+    are taken over newest first), so a twin played later gets others."""
+    extra = [EVENT_RE.sub(r"\1 ID", ID_LOG_RE.sub(r"\1 ID", x)) for x in rec[0]]
+    line = rec[1]
+    if model_rec and model_rec["atom"] == 4 and model_rec["item"] in (1, 2):
+        line = NUMBER_VALUE_RE.sub("ID", line) if NUMBER_VALUE_RE.match(line) else line
+    return (extra, line)
+
+
 def check_twin(case, result, twin):
     found = []
     for side in ("native", "windows"):
@@ -451,6 +478,9 @@ def check_twin(case, result, twin):
         mask = lambda t: [D.FOLDER_RE.sub("W*", l) for l in t]
         a, b = D.records_of(mask(a))[0], D.records_of(mask(b))[0]
         recs = Model(case.lines).records
+        a = [mask_ids(r, recs[k] if k < len(recs) else None) for k, r in enumerate(a)]
+        b = [mask_ids(r, recs[k] if k < len(recs) else None) for k, r in enumerate(b)]
+        a, b = a[:len(recs)], b[:len(recs)]   # the script's own lines, not its end
         for k in range(min(len(a), len(b))):
             rec = recs[k] if k < len(recs) else None
             if rec and rec["atom"] == 4 and rec["item"] in D.PLATFORM_ITEMS:
@@ -521,7 +551,8 @@ def edge_empty(gen):
         gen.item(42, D.quote(D.CASE_ROOT.encode()))
         gen.item(43, D.quote(gen.rng.choice(gen.names or ["first.txt"]).encode()))
         return
-    gen.atom(atom, empty(gen))
+    # An answer that may be a text's address is shown as the text.
+    gen.atom(atom, empty(gen), text=atom in (4, 32, 33, 34, 41))
     if atom == 20:
         gen.atom(20, "x:03")
     if atom == 3:
@@ -545,9 +576,11 @@ def edge_types(gen):
     """Types and groups with empty, blank and over-long texts, groups with
     and without members, and the dialogs over them."""
     rng = gen.rng
-    # The registry is empty when a script starts (registry_cleanup), so the
-    # Kth registration that succeeds gets id K.
+    # Ids are the run's (a registry outlives scripts): the script names
+    # none. A type joins the group registered last (atom 14 without data:
+    # typeId into groupId); a group registered after every type has none.
     types = gen.__dict__.setdefault("edge_types", [])
+    group_made = False
     for _ in range(rng.randint(1, 4)):
         group = rng.random() < 0.35
         gen.item(3, D.quote((edge_text(gen, 259) if rng.random() < 0.4 else gen.word(3)).encode()))
@@ -555,13 +588,15 @@ def edge_types(gen):
         gen.item(5, "n:%d" % rng.choice([0, 256, 4]))
         gen.atom(11, "n:1" if group else "n:0")
         types.append(group)
-        members = [k + 1 for k, g in enumerate(types[:-1]) if not g]
-        if group and members and rng.random() < 0.6:
-            for k in rng.sample(members, rng.randint(1, len(members))):
-                gen.atom(14, "n:%d" % k)
-        gen.atom(7, "n:%d" % len(types))
-    if rng.random() < 0.2:
-        gen.atom(9)
+        group_made = group_made or group
+        if not group and group_made and rng.random() < 0.6:
+            gen.atom(14)
+        if not group and rng.random() < 0.5:
+            gen.atom(7)
+    # Every registered type and group into the list: typeMask 0 selects all.
+    gen.item(17, "n:0")
+    gen.item(18, "n:0")
+    gen.atom(9)
     for _ in range(rng.randint(1, 2)):
         atom = rng.choice([17, 18])
         gen.item(6, D.quote(rng.choice([b"LETTER.WRI", b"NOTE.TXT", b""])))
@@ -668,10 +703,12 @@ def edge_failing(gen):
 
 def registry_cleanup(lines):
     """The end of a script that registered types: the registry is the
-    run's, so every id a script may have made goes, and the next script of
-    the run starts with none."""
+    run's, so every id the script may have made goes, and the next script
+    of the run starts with none."""
     made = sum(1 for l in lines if (D.parse_atom(l) or (0, None, None))[1] == 11)
-    return ["msg 67 %d" % n for n in range(1, made + 1)] if made else []
+    # From the highest id down: a freed id is handed out again first, so the
+    # next script's registrations get ids from 1 up, as in a run of its own.
+    return ["msg 67 %d" % n for n in range(made, 0, -1)]
 
 
 # ---------------------------------------------------------------------------
