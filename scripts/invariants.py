@@ -556,7 +556,7 @@ def edge_empty(gen):
     if atom == 20:
         gen.atom(20, "x:03")
     if atom == 3:
-        gen.atom(4, text=gen.rng.random() < 0.5)
+        gen.atom(4, text=True)  # a text item answers its text's address
     if atom in (28, 22):
         gen.result()
         gen.atom(27, D.quote(b"after"))
