@@ -351,6 +351,15 @@ enum PlatformFault {
     PLATFORM_FAULT_KINDS
 };
 void PlatformInjectFault(PlatformFault fault, unsigned nth);
+/* The calls of this layer that answered a failure, for checks from outside
+ * (fmclient --failed-calls): each call's name and the error it set, in
+ * order. Copies at most `size` of those noted since the last take into
+ * `out`, forgets them all and answers how many were noted. */
+struct PlatformFailedCall {
+    const char *call;
+    DWORD error;
+};
+size_t PlatformTakeFailedCalls(PlatformFailedCall *out, size_t size);
 
 #endif /* native */
 

@@ -33,6 +33,7 @@ TEST(FmclientScript, AtomOperandsBecomeTheirBytes)
         {"atom 5 2 n:0x10000", std::string("\x01\x00\x00", 3), true},
         {"atom 5 2 n:4294967295", "\xFF\xFF\xFF\xFF", true},
         {"atom 5 2 x:0105", "\x01\x05", true},
+        {"atom 5 2 x:", "", true},
         {"atom 5 3 \"a b\"", "a b", true},
         {"atom 5 3 \"\\r\\n\\t\\e\\x41\\\\\\\"\"", "\r\n\t\x1b" "A\\\"", true},
         {"atom 5 3 \"# not a comment\" # a comment", "# not a comment", true},

@@ -187,6 +187,28 @@ TEST_F(PlatformFiles, ASeekPastFourGigabytesFailsAndThePositionStays)
     }
 }
 
+/* Every failing return is noted with the call's name and its error, for
+ * fmclient --failed-calls; a call that succeeds notes nothing, and a take
+ * forgets what it handed out. */
+TEST_F(PlatformFiles, FailedCallsAreNotedByNameAndError)
+{
+    PlatformFailedCall calls[4];
+    PlatformTakeFailedCalls(calls, 4);
+    FileHandle file(_lcreat(Path("here.txt").c_str(), 0));
+    ASSERT_NE(HFILE_ERROR, file.file);
+    EXPECT_EQ(0u, PlatformTakeFailedCalls(calls, 4));
+
+    OFSTRUCT of{};
+    EXPECT_EQ(HFILE_ERROR, OpenFile(Path("missing.txt").c_str(), &of, OF_READ));
+    EXPECT_FALSE(CopyFileA(Path("missing.txt").c_str(), Path("copy.txt").c_str(), FALSE));
+    ASSERT_EQ(2u, PlatformTakeFailedCalls(calls, 4));
+    EXPECT_STREQ("OpenFile", calls[0].call);
+    EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, calls[0].error);
+    EXPECT_STREQ("CopyFileA", calls[1].call);
+    EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, calls[1].error);
+    EXPECT_EQ(0u, PlatformTakeFailedCalls(calls, 4));
+}
+
 TEST_F(PlatformFiles, RenameCanChangeTheCaseOfAName)
 {
     Put("name.txt", "data");

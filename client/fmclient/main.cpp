@@ -1,7 +1,8 @@
 /*
  * main.cpp: fmclient, the form-script runner of the stand-in client.
  *
- *   fmclient [--drive L=DIR]... [--appdir PATH] [--interactive] [--fail-alloc N] SCRIPT|-
+ *   fmclient [--drive L=DIR]... [--appdir PATH] [--interactive] [--fail-alloc N]
+ *            [--failed-calls] SCRIPT|-
  *   fmclient --help | --version
  *
  * Loads the tool (FILEMGR.DLL on Windows; linked in natively), calls
@@ -25,6 +26,11 @@
  * line follows the heap line: "allocations: M", the number of allocations
  * asked for, so the Nth one failed when N <= M, and then " failed: TAG"
  * with the failed allocation's tag.
+ *
+ * --failed-calls (natively) prints, before the answer of each atom and
+ * message, a line "failed: CALL ERROR" for each call of the native layer
+ * that answered a failure while it ran (the Windows error in decimal), so
+ * that a checker can hold every failed call to a result code.
  */
 #include <algorithm>
 #include <cstdio>
@@ -253,6 +259,32 @@ void QueueAnswer(const ScriptLine &line)
     StandIn_QueueDialogAnswer(dialog, &a);
 }
 
+/* --failed-calls: the calls of the native layer that failed since the last
+ * take, a line each; natively only (Windows keeps no such count). */
+#ifndef _WIN32
+bool showFailedCalls = false;
+#endif
+
+void PrintFailedCalls()
+{
+#ifndef _WIN32
+    PlatformFailedCall calls[16];
+    size_t count = PlatformTakeFailedCalls(calls, std::size(calls));
+    if (!showFailedCalls)
+        return;
+    for (size_t i = 0; i < count && i < std::size(calls); i++) {
+        /* The name as far as it is an identifier: a helper that a template
+         * makes is named with its arguments. */
+        std::string call = calls[i].call;
+        call = call.substr(0, call.find_first_not_of(
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_"));
+        PrintLine(nullptr, ("failed: " + call + " " + std::to_string(calls[i].error)).c_str());
+    }
+    if (count > std::size(calls))
+        PrintLine(nullptr, ("failed: " + std::to_string(count - std::size(calls)) + " more").c_str());
+#endif
+}
+
 /* Every number the script gave as a stream or could have meant as one. */
 std::set<uint32_t> namedStreams;
 
@@ -273,8 +305,10 @@ void RunAtom(const ScriptLine &line)
         number = number << 8 | (uint8_t)line.operand[i];
     namedStreams.insert(number);
     uint32_t status = 0;
+    PrintFailedCalls(); /* forgets those before the atom */
     FMVALUE value = StandIn_RunAtom(line.number, line.stream, data, (uint32_t)line.operand.size(),
                                    line.defaultResult, &status);
+    PrintFailedCalls();
     std::string text = "atom " + std::to_string(line.stream) + " " + std::to_string(line.number) +
                        ": value " + ShowValue(value, line.showText) + " status " + std::to_string(status);
     PrintLine(nullptr, text.c_str());
@@ -299,7 +333,9 @@ void RunMsg(const ScriptLine &line)
             buffers.push_back(mem.data());
     }
     uint32_t status = 0;
+    PrintFailedCalls(); /* forgets those before the message */
     FMVALUE result = StandIn_SendToolMessage(line.number, args.empty() ? nullptr : args.data(), args.size(), &status);
+    PrintFailedCalls();
     namedStreams.insert(FmU32(result));
     std::string text = "msg " + std::to_string(line.number) + ": result " + ShowValue(result, line.showText) +
                        " status " + std::to_string(status);
@@ -362,6 +398,13 @@ bool ReadOptions(int argc, char **argv, Options &options, int &status)
         }
         if (a == "--interactive") {
             options.interactive = true;
+        } else if (a == "--failed-calls") {
+#ifdef _WIN32
+            fputs("fmclient: --failed-calls: the native build only\n", stderr);
+            return false;
+#else
+            showFailedCalls = true;
+#endif
         } else if (a == "--fail-alloc" && i + 1 < argc) {
             char *end = nullptr;
             unsigned long n = strtoul(argv[++i], &end, 10);

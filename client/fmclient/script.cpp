@@ -240,7 +240,8 @@ bool ParseOperand(Word &w, std::string &bytes, std::string &error)
         return true;
     }
     if (text.substr(0, 2) == "x:") {
-        if (!ParseHex(text.substr(2), bytes)) {
+        /* x: alone is data of no bytes, as "" is. */
+        if (text.size() > 2 && !ParseHex(text.substr(2), bytes)) {
             error = "bad hex operand: " + std::string(text);
             return false;
         }

@@ -14,7 +14,8 @@
  *   pump                              deliver the client's posted messages
  *
  *   OPERAND: n:NUMBER (fewest big-endian bytes, at least one), x:HEX (raw
- *            bytes), "TEXT" (its bytes; a NUL follows in memory)
+ *            bytes; x: alone is data of no bytes, as "" is), "TEXT" (its
+ *            bytes; a NUL follows in memory)
  *   ARG:     NUMBER (decimal, 0x, or negative, as 32 bits), "TEXT",
  *            buf (a zeroed 260-byte buffer), buf:"TEXT", x:HEX
  *

@@ -8,7 +8,8 @@
 
 /* The first line, also printed to standard error after a wrong option. */
 inline constexpr const char FMCLIENT_USAGE[] =
-    "usage: fmclient [--drive L=DIR]... [--appdir PATH] [--interactive] [--fail-alloc N] SCRIPT|-\n"
+    "usage: fmclient [--drive L=DIR]... [--appdir PATH] [--interactive] [--fail-alloc N]\n"
+    "                [--failed-calls] SCRIPT|-\n"
     "       fmclient --help | --version\n";
 
 inline constexpr const char FMCLIENT_HELP[] =
@@ -23,6 +24,8 @@ inline constexpr const char FMCLIENT_HELP[] =
     "  --interactive     ask at the terminal (on Windows: show the real dialogs)\n"
     "                    instead of taking the script's answer lines\n"
     "  --fail-alloc N    make the Nth allocation fail; end every stream at the end\n"
+    "  --failed-calls    natively: before each answer, a line \"failed: CALL ERROR\"\n"
+    "                    for each system call that failed meanwhile\n"
     "  --help            this text;  --version  the version\n"
     "\n"
     "Script lines ('#' starts a comment):\n"

@@ -103,10 +103,14 @@ DWORD NativeAttributes(const struct stat &info);
 
 /* The Windows error number for a POSIX errno value. */
 DWORD NativeErrorFromErrno(int error);
-/* Sets the thread's last error and returns `result`, for failing returns. */
+/* Notes a failing return of the call named (see PlatformTakeFailedCalls). */
+void NativeNoteFailure(const char *call, DWORD error);
+/* Sets the thread's last error and returns `result`, for failing returns;
+ * the failure is noted under the name of the function that fails. */
 template <class T>
-inline T NativeFail(DWORD error, T result)
+inline T NativeFail(DWORD error, T result, const char *call = __builtin_FUNCTION())
 {
+    NativeNoteFailure(call, error);
     SetLastError(error);
     return result;
 }

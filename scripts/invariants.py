@@ -1,0 +1,774 @@
+"""invariants: what scripts/differential checks on each build alone.
+
+The comparison of the two builds is blind to a fault they share. The checks
+here hold on every build whatever the other one does; scripts/differential
+imports this module (attach()), plays its scripts through CheckingPlayer
+and holds every script, on each side, to these invariants:
+
+  address     no value reads back as a host address: an answer, an item or
+              a number in a log line of 65536 or more is a number the script
+              gave (n:, x:, a text's first bytes, a length; 32 or 16 bits of
+              it) or all ones; and a
+              number item that only the client sets (11 to 16, 18 to 20,
+              33, 40, 41) reads back as a number the script gave, or 0.
+  growth      no file grows past the largest offset the script named (a seek,
+              createSize) or the largest file it started with, plus what it
+              appended (each byte as the writer may spread it: indent, line
+              ends, an item for ESC) and what it wrote to a profile.
+  unreported  a file operation (17, 18, 21 to 29, 37, 39, 42) during which a
+              system call failed leaves a code in item 10, read right after
+              it; or the failure is a row of EXPECTED_FAILURES, each with
+              its reason. Natively only: fmclient --failed-calls names the
+              calls of the native layer that failed (Windows keeps no count).
+  outside     nothing outside the script's folder is made, changed or
+              removed (drive C:'s tree, Wine's own folders and the client's
+              folder C:\\VANTREL aside, and M:\\),
+              and no search of the script's folder, of the client's or of a
+              refused one finds an entry outside them (a script's folder,
+              an entry of C:\\).
+  filter      each Open or Save As dialog gets a filter of non-empty
+              entries in pairs, "All Files" and one pair per listed type
+              (item 22 read before the dialog, less the ids the log calls
+              unknown; a group without members offers nothing and may be
+              left out), and an index within it.
+  empty       an atom whose data is empty ("" or x:) reads its number as it
+              does without data: on a row that reads a number (0, 1, 2, 4
+              to 8, 11, 12, 14, 15, 22, 28, 37, and 3 on a number item) the
+              script answers as its twin without those operands, on the same
+              build (the twin is played in the same run).
+  cut         a path read back (items 42, 44) is whole or empty, never the
+              first 259 characters of a longer one; and a fitting folder and
+              plain name set after a refusal are not refused (code 3).
+
+The family of scripts "edges" (edge_ops) makes the shapes that meet these:
+empty operands on every atom; empty, blank and over-long descriptions,
+extensions and group names, groups with no members, and the dialogs over
+them; folders refused (too long, or not fitting with the name), followed by
+every atom that names or searches a file; copies and read-alls that fail
+(missing source, missing folder, read-only or open target, no open file).
+
+A script that breaks an invariant is cut down as a divergence is (by lines,
+then the tree's entries) while it breaks the same invariant at the same
+kind of operation, and saved under findings/ as invariant-N.fms.
+"""
+
+import os
+import re
+import shutil
+import time
+
+D = None  # the differential module, bound by attach()
+
+
+def attach(differential):
+    """Binds the differential's script helpers (parse_atom, quote, Case,
+    Player, ddmin, ...), which this module works with."""
+    global D
+    D = differential
+
+
+# ---------------------------------------------------------------------------
+# What the rows read
+# ---------------------------------------------------------------------------
+NUMBER_ROWS = {0, 1, 2, 4, 5, 6, 7, 8, 11, 12, 14, 15, 22, 28, 37}
+TEXT_ITEMS = {3, 4, 6, 7, 8, 29, 30, 31, 34, 35, 36, 42, 43, 44}
+CLIENT_ITEMS = {11, 12, 13, 14, 15, 16, 18, 19, 20, 33, 40, 41}
+FILE_OPS = {17, 18, 21, 22, 23, 24, 26, 27, 28, 29, 37, 39, 42}
+ADDRESS_ANSWERS = {32, 33, 34, 41}   # answer a text's address by nature
+APPDIR = "C:\\VANTREL"               # fmclient's client folder by default
+MAX_PATH_TEXT = 259
+# Folders of drive C: that are not the scripts' to keep away from: Wine's
+# own, and the client's folder, which atom 36 makes folders in by design.
+OWN_FOLDERS = {"windows", "users", "programdata", "program files", "program files (x86)", "vantrel"}
+
+# Failed calls that are no failure of the operation: (atom, call, Windows
+# error) -> why no result code follows. Kept short; each row a reason.
+EXPECTED_FAILURES = {
+}
+
+
+def is_empty_operand(operand):
+    return operand is not None and operand[0] in ("x", "t") and operand[1] == b""
+
+
+# ---------------------------------------------------------------------------
+# The script as the checks see it: per atom line the stream's folder, file,
+# selected item, and what the script named.
+# ---------------------------------------------------------------------------
+class Model:
+    def __init__(self, lines):
+        self.records = []        # per atom line: dict
+        self.numbers = {0xFFFF, 0xFFFFFFFF}
+        self.offsets = [0]
+        self.appended = 0
+        self.indent = 0
+        state = {}
+        for line in lines:
+            p = D.parse_atom(line)
+            if p is None:
+                continue
+            stream, atom, operand = p
+            st = state.setdefault(stream, {"item": 0, "dir": "", "file": "", "set": {}, "refused": False,
+                                           "pattern": ""})
+            if atom == 32:
+                st["pattern"] = D.operand_text(operand).decode("latin-1")
+            rec = {"stream": stream, "atom": atom, "operand": operand, "item": None,
+                   "dir": st["dir"], "file": st["file"], "refused": st["refused"], "pattern": st["pattern"]}
+            if operand is not None:
+                n = D.operand_number(operand)   # a text's first bytes too
+                self.numbers |= {n, n & 0xFFFF, n & 0xFF}
+            if operand is not None and operand[0] in ("x", "t"):
+                self.numbers.add(len(operand[1]))
+            if atom == 2:
+                st["item"] = D.operand_number(operand) & 0xFFFF
+            elif atom == 3:
+                item = st["item"]
+                rec["item"] = item
+                text = D.operand_text(operand).decode("latin-1")
+                if item in (7, 42):
+                    st["dir"] = text
+                elif item in (6, 43):
+                    st["file"] = text
+                elif item in (8, 44):
+                    st["dir"], st["file"] = text.rsplit("\\", 1) if "\\" in text else ("", text)
+                if item in (7, 42, 8, 44):
+                    st["refused"] = len(st["dir"]) > MAX_PATH_TEXT
+                if item not in TEXT_ITEMS:
+                    st["set"][item] = True
+                    n = D.operand_number(operand)
+                    if item == 19:
+                        self.offsets.append(n)
+                    if item == 13 and operand is not None and not is_empty_operand(operand):
+                        self.indent = max(self.indent, n & 0xFFFF)
+            elif atom == 4:
+                # Empty data is no data: the item atom 2 chose.
+                given = operand is not None and not is_empty_operand(operand)
+                rec["item"] = (D.operand_number(operand) if given else st["item"]) & 0xFFFF
+                rec["set"] = st["set"].get(rec["item"], False)
+            elif atom == 36:
+                text = D.operand_text(operand).decode("latin-1")
+                st["dir"] = APPDIR + ("\\" + text if text else "")
+                st["refused"] = len(st["dir"]) > MAX_PATH_TEXT
+            elif atom == 28:
+                self.offsets.append(D.operand_number(operand))
+            elif atom == 27 and operand is not None:
+                data = operand[1] if operand[0] != "n" else b"\0"
+                self.appended += (len(data) + 260 * data.count(b"\x1b") + 1)
+            elif atom == 35:
+                self.appended += len(operand[1]) if operand and operand[0] != "n" else 12
+                self.appended += 300
+            rec["dir_after"], rec["file_after"] = st["dir"], st["file"]
+            self.records.append(rec)
+
+    def growth_bound(self, start_sizes):
+        offsets = [o for o in self.offsets if o < 1 << 31]
+        base = max([max(offsets)] + [s for s in start_sizes])
+        # Each byte appended may become a line of its own: indent and line end.
+        return 2 * base + self.appended * (self.indent + 4) + 4096
+
+
+# ---------------------------------------------------------------------------
+# Playing: failed calls, touches outside, twins
+# ---------------------------------------------------------------------------
+FAILED_RE = re.compile(r"^failed: (.+) (\d+)$")
+
+
+def twin_lines(lines):
+    """The script with every empty operand of a number row dropped, or None
+    when it has none."""
+    out, changed, item = [], False, {}
+    for line in lines:
+        p = D.parse_atom(line)
+        if p is not None:
+            stream, atom, operand = p
+            if atom == 2:
+                item[stream] = D.operand_number(operand) & 0xFFFF
+            number_row = atom in NUMBER_ROWS or (atom == 3 and item.get(stream, 0) not in TEXT_ITEMS)
+            if number_row and is_empty_operand(operand):
+                line = re.sub(r' (""|x:)(?= |$)', "", line, count=1)
+                changed = True
+        out.append(line)
+    return out if changed else None
+
+
+def snapshot(folder):
+    """{relative path: (size, mtime)} of drive C:'s tree, OWN_FOLDERS
+    aside."""
+    out = {}
+    if not os.path.isdir(folder):
+        return out
+    for base, dirs, files in os.walk(folder):
+        if base == folder:
+            dirs[:] = [d for d in dirs if d.lower() not in OWN_FOLDERS]
+        for name in dirs + files:
+            path = os.path.join(base, name)
+            try:
+                st = os.lstat(path)
+            except OSError:
+                continue
+            out[os.path.relpath(path, folder)] = (st.st_size, st.st_mtime_ns if not os.path.isdir(path) else 0)
+    return out
+
+
+def player_class():
+    class CheckingPlayer(D.Player):
+        """The differential's player, natively with --failed-calls, that
+        also notes what a run touched outside its scripts' folders and
+        plays the twin of each script with empty operands."""
+
+        def setup(self):
+            super().setup()
+            # The client's folder exists, as on the client's machine: what
+            # atom 36 makes in it is no stray entry of drive C:.
+            for side in self.roots:
+                path = os.path.join(self.croot[side], APPDIR[3:])
+                os.makedirs(path, exist_ok=True)
+                self.own(path)
+                self.c_before[side].add(APPDIR[3:])
+
+        def command(self, side, script):
+            cmd = super().command(side, script)
+            if side == "native":
+                cmd = cmd[:1] + ["--failed-calls"] + cmd[1:]
+            return cmd
+
+        def play(self, cases, timeout=300):
+            twins = [twin_lines(c.lines) for c in cases]
+            before = {s: snapshot(self.croot[s]) for s in self.roots}
+            results = super().play(cases, timeout)
+            # The twins play in a run of their own, each where its script
+            # stood (the others as they are), so that each starts from the
+            # same state of what a run shares (the type registry).
+            mirror = None
+            if any(t is not None for t in twins) and len(results) == len(cases):
+                mirror = super().play([D.Case(c.name + ", twin", t if t is not None else c.lines, c.tree)
+                                       for c, t in zip(cases, twins)], timeout)
+            after = {s: snapshot(self.croot[s]) for s in self.roots}
+            touched = {s: sorted(k for k in set(before[s]) | set(after[s])
+                                 if before[s].get(k) != after[s].get(k)) for s in self.roots}
+            if any(touched.values()) and len(cases) > 1:
+                # Which script: one at a time.
+                for s in self.roots:
+                    restore(self.croot[s], before[s])
+                return [self.play([c], timeout=60)[0] for c in cases]
+            for r in results + (mirror or []):
+                take_failed(r)
+            for i, t in enumerate(twins):
+                if t is not None and mirror:
+                    results[i]["twin"] = mirror[i]
+            if len(cases) == 1:
+                results[0]["touched"] = touched
+                for s in self.roots:
+                    restore(self.croot[s], before[s])
+            return results
+
+    return CheckingPlayer
+
+
+def restore(folder, before):
+    """Removes what a run made in drive C:'s tree (what it changed or
+    removed stays as it is: the check has named it)."""
+    for rel in sorted(set(snapshot(folder)) - set(before), reverse=True):
+        path = os.path.join(folder, rel)
+        if os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path, ignore_errors=True)
+        elif os.path.lexists(path):
+            os.remove(path)
+
+
+def take_failed(result):
+    """Moves the native transcript's "failed:" lines into
+    result["failed"]: {record index: [(call, error)]}."""
+    lines = result["native"][0]
+    if lines is None or "failed" in result:
+        result.setdefault("failed", {})
+        return
+    kept, failed, index, pending = [], {}, 0, []
+    for line in lines:
+        m = FAILED_RE.match(line)
+        if m:
+            pending.append((m.group(1), int(m.group(2))))
+            continue
+        if D.RESULT_RE.match(line):
+            if pending:
+                failed[index] = pending
+                pending = []
+            index += 1
+        kept.append(line)
+    result["native"] = (kept, result["native"][1])
+    result["failed"] = failed
+
+
+# ---------------------------------------------------------------------------
+# The checks
+# ---------------------------------------------------------------------------
+NUMBER_VALUE_RE = re.compile(r"^atom \d+ \d+: value (\d+) status \d+$")
+TEXT_VALUE_RE = re.compile(r'^atom \d+ \d+: value "((?:[^"\\]|\\.)*)" status \d+$')
+DIALOG_RE = re.compile(r'^dialog: (open|save) .* filter (none|"((?:[^"\\]|\\.)*)") index (\d+) ')
+
+
+def text_value(line):
+    m = TEXT_VALUE_RE.match(line)
+    return D.unquote(m.group(1)).decode("latin-1") if m else None
+
+
+def check(case, result, croot_names=()):
+    """[(signature, message)]: the invariants the case breaks, on each side."""
+    model = Model(case.lines)
+    found = []
+    for side in ("native", "windows"):
+        lines = result[side][0]
+        if lines is None:
+            continue
+        recs, _ = D.records_of(lines)
+        found += [(side + " " + s, side + ": " + m) for s, m in check_side(case, model, recs, result[side][1],
+                                                                          croot_names)]
+        touched = result.get("touched", {}).get(side, [])
+        outside = [k[len("<outside> "):] for k in result[side][1] if k.startswith("<outside> ")]
+        for name in touched + outside:
+            found.append((side + " outside: touched", side + ": touched outside its folder: " + name))
+    found += check_failed(model, D.records_of(result["native"][0] or [])[0], result.get("failed", {}))
+    if "twin" in result:
+        found += check_twin(case, result, result["twin"])
+    # One finding per invariant and operation, naming the builds that break it.
+    kinds = {}
+    for sig, msg in found:
+        side, rest = sig.split(" ", 1)
+        sides, first = kinds.setdefault(rest, ([], msg.split(": ", 1)[1]))
+        if side not in sides:
+            sides.append(side)
+    return [("%s (%s)" % (rest, " and ".join(sides)), "%s: %s" % (" and ".join(sides), msg))
+            for rest, (sides, msg) in kinds.items()]
+
+
+def what(rec):
+    if rec["atom"] == 4:
+        return "item %d" % rec["item"]
+    return "atom %d" % rec["atom"]
+
+
+def check_side(case, model, recs, tree, croot_names):
+    found = []
+    explained = model.numbers
+    type_count = {}
+    for i, (extra, line) in enumerate(recs):
+        rec = model.records[i] if i < len(model.records) else None
+        for x in extra:
+            if x.startswith("log:"):
+                for n in re.findall(r"\b\d+\b", x):
+                    if int(n) >= 65536 and int(n) not in explained:
+                        found.append(("address: log", "a log line names %s, a host address: %s" % (n, x)))
+        if rec is None:
+            continue
+        m = NUMBER_VALUE_RE.match(line)
+        atom = rec["atom"]
+        if m and atom not in ADDRESS_ANSWERS and not (atom == 4 and rec["item"] in TEXT_ITEMS):
+            v = int(m.group(1))
+            if v >= 65536 and v not in explained:
+                found.append(("address: %s" % what(rec), "%s reads back %d, a host address (line %d)" %
+                              (what(rec), v, i + 1)))
+            elif atom == 4 and rec["item"] in CLIENT_ITEMS and rec.get("set") and v not in explained:
+                found.append(("address: %s" % what(rec), "item %d reads back %d, which the script never "
+                              "gave it (a host address cut to the item's width; line %d)" % (rec["item"], v, i + 1)))
+        if atom == 4 and rec["item"] == 22 and m:
+            type_count[rec["stream"]] = int(m.group(1))
+        if atom in (17, 18):
+            # The count read right before the dialog (answer lines are no records).
+            before = model.records[i - 1] if i > 0 else None
+            fresh = before is not None and before["atom"] == 4 and before["item"] == 22
+            groups = any(r["atom"] == 11 and D.operand_number(r["operand"]) != 0 for r in model.records[:i])
+            found += check_filter(extra, type_count.get(rec["stream"]) if fresh else None, groups)
+        if atom in (32, 33):
+            name = text_value(line)
+            folder = rec["dir"]
+            # A pattern with ".." names the folder above on purpose, and "."
+            # (or dots alone) the folder itself, by its name.
+            pattern = rec["pattern"]
+            inside = folder.startswith((D.CASE_ROOT, APPDIR)) and ".." not in folder.split("\\") and \
+                ".." not in pattern and pattern.rstrip(". ") != ""
+            if name and (inside or len(folder) > MAX_PATH_TEXT) and \
+                    (D.FOLDER_RE.fullmatch(name) or name.lower() in croot_names):
+                found.append(("outside: search", "a search finds %s, outside the script's folder" % name))
+        if atom == 4 and rec["item"] in (42, 44):
+            got = text_value(line)
+            want = rec["dir"] if rec["item"] == 42 else rec["dir"] + "\\" + rec["file"]
+            if got and len(want) > MAX_PATH_TEXT and want.lower().startswith(got.lower()):
+                found.append(("cut: item %d" % rec["item"], "item %d reads back the first %d characters of "
+                              "a %d-character path" % (rec["item"], len(got), len(want))))
+        if atom == 4 and rec["item"] == 10 and m and int(m.group(1)) == 3 and i > 0:
+            op = model.records[i - 1]
+            path = op["dir"] + "\\" + op["file"]
+            plain = re.fullmatch(r"[A-Za-z]:(\\[A-Za-z0-9_.-]*[A-Za-z0-9_])+", path or "")
+            if op["atom"] in (21, 22, 23, 42) and plain and len(path) <= MAX_PATH_TEXT and \
+                    op["dir"].startswith(("M:\\W", APPDIR)):
+                found.append(("cut: refusal outlives", "atom %d on the fitting path %s leaves code 3" %
+                              (op["atom"], D.FOLDER_RE.sub("W*", path))))
+    start = [len(d) for kind, rel, d, ro in case.tree if kind == "f"]
+    bound = model.growth_bound(start)
+    for rel, (kind, size, digest, ro) in tree.items():
+        if kind == "f" and size > bound:
+            found.append(("growth", "%s grew to %d bytes; the script named offsets up to %d and appended "
+                          "at most %d" % (rel, size, max(o for o in model.offsets if o < 1 << 31), bound)))
+    return found
+
+
+def check_filter(extra, count, groups):
+    found = []
+    for x in extra:
+        m = DIALOG_RE.match(x)
+        if not m or m.group(2) == "none":
+            continue
+        entries = D.unquote(m.group(3)).decode("latin-1").split("|")[:-1]
+        unknown = len({y for y in extra if y.startswith("log: ConstructFilter:Unknown file type")})
+        index = int(m.group(4))
+        if "" in entries or len(entries) % 2:
+            found.append(("filter: entries", "the %s dialog's filter holds an empty entry or a description "
+                          "without its pattern: %s" % (m.group(1), m.group(3))))
+        # A group without a member offers nothing and is left out of the
+        # list: fewer entries than listed types is allowed where groups are.
+        if count is not None and (len(entries) // 2 > count + 1 - unknown or
+                                  (len(entries) // 2 < count + 1 - unknown and not groups)):
+            found.append(("filter: count", "the %s dialog's filter holds %d entries besides All Files for %d "
+                          "listed types: %s" % (m.group(1), len(entries) // 2 - 1, count - unknown, m.group(3))))
+        if index > len(entries) // 2:
+            found.append(("filter: index", "the %s dialog opens at index %d of %d entries" %
+                          (m.group(1), index, len(entries) // 2)))
+    return found
+
+
+def check_failed(model, recs, failed):
+    found = []
+    for i, calls in sorted(failed.items()):
+        if i >= len(model.records) or i + 1 >= len(recs) or i + 1 >= len(model.records):
+            continue
+        rec, nxt = model.records[i], model.records[i + 1]
+        if rec["atom"] not in FILE_OPS or nxt["atom"] != 4 or nxt["item"] != 10 or nxt["stream"] != rec["stream"]:
+            continue
+        m = NUMBER_VALUE_RE.match(recs[i + 1][1])
+        if not m or int(m.group(1)) != 0:
+            continue
+        calls = [(c, e) for c, e in calls if (rec["atom"], c, e) not in EXPECTED_FAILURES]
+        if calls:
+            found.append(("native unreported: atom %d %s %d" % (rec["atom"], calls[0][0], calls[0][1]),
+                          "native: atom %d: %s failed (error %d) and item 10 reads 0" %
+                          (rec["atom"], calls[0][0], calls[0][1])))
+    return found
+
+
+ID_LOG_RE = re.compile(r"^(log: .*(?:type|[Gg]roup|registered).*?)[\d |]+$")
+EVENT_RE = re.compile(r"^(send: kind 11 target \d+ msg \d+ args \d+) \d+")  # the type id
+
+
+def mask_ids(rec, model_rec):
+    """A record with the registry's ids masked: they are the run's (records
+    are taken over newest first), so a twin played later gets others."""
+    extra = [EVENT_RE.sub(r"\1 ID", ID_LOG_RE.sub(r"\1 ID", x)) for x in rec[0]]
+    line = rec[1]
+    if model_rec and model_rec["atom"] == 4 and model_rec["item"] in (1, 2):
+        line = NUMBER_VALUE_RE.sub("ID", line) if NUMBER_VALUE_RE.match(line) else line
+    return (extra, line)
+
+
+def check_twin(case, result, twin):
+    found = []
+    for side in ("native", "windows"):
+        a, b = result[side][0], twin[side][0]
+        if a is None or b is None:
+            continue
+        mask = lambda t: [D.FOLDER_RE.sub("W*", l) for l in t]
+        a, b = D.records_of(mask(a))[0], D.records_of(mask(b))[0]
+        recs = Model(case.lines).records
+        a = [mask_ids(r, recs[k] if k < len(recs) else None) for k, r in enumerate(a)]
+        b = [mask_ids(r, recs[k] if k < len(recs) else None) for k, r in enumerate(b)]
+        a, b = a[:len(recs)], b[:len(recs)]   # the script's own lines, not its end
+        for k in range(min(len(a), len(b))):
+            rec = recs[k] if k < len(recs) else None
+            if rec and rec["atom"] == 4 and rec["item"] in D.PLATFORM_ITEMS:
+                continue
+            if rec and (rec["atom"] in ADDRESS_ANSWERS or (rec["atom"] == 4 and rec["item"] in TEXT_ITEMS)) \
+                    and NUMBER_VALUE_RE.match(a[k][1]) and NUMBER_VALUE_RE.match(b[k][1]) and a[k][0] == b[k][0]:
+                continue  # the address of a text: another in each run
+            if a[k] != b[k]:
+                r = recs[k] if k < len(recs) else None
+                show = lambda rec: " / ".join(rec[0] + [rec[1]])
+                found.append(("%s empty: %s" % (side, what(r) if r else "end"),
+                              "%s: with empty operands, atom line %d prints %s; without them %s" %
+                              (side, k + 1, show(a[k]), show(b[k]))))
+                break
+        else:
+            if len(a) != len(b):
+                found.append(("%s empty: length" % side, "%s: the twin without empty operands answers %d "
+                              "lines, the script %d" % (side, len(b), len(a))))
+    return found
+
+
+# ---------------------------------------------------------------------------
+# The "edges" family
+# ---------------------------------------------------------------------------
+EVERY_ATOM = [0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 14, 15, 16, 17, 18, 20, 22, 24, 27, 28, 32, 34, 35, 36, 37, 42]
+
+
+def edge_ops(gen, count):
+    rng = gen.rng
+    gen.prepare_files()
+    gen.item(42, D.quote(D.CASE_ROOT.encode()))
+    gen.item(43, D.quote(rng.choice(gen.names or ["first.txt"]).encode()))
+    gen.emit(D.SETUP_END)
+    shapes = [edge_empty, edge_types, edge_refused, edge_failing]
+    for _ in range(count):
+        rng.choice(shapes)(gen)
+    gen.atom(26)
+    gen.atom(38)
+
+
+def empty(gen):
+    return gen.rng.choice(['""', "x:"])
+
+
+def edge_empty(gen):
+    """An empty operand on an atom, with a file open for it to act on."""
+    rng = gen.rng
+    atom = rng.choice(EVERY_ATOM)
+    if atom in (22, 27, 28, 37) or rng.random() < 0.3:
+        gen.atom(22, "n:2")
+        gen.result()
+    if atom == 3:
+        gen.atom(2, "n:%d" % rng.choice([11, 12, 13, 14, 15, 19, 33, 41, 42, 43, 3, 4]))
+    if atom == 20:
+        gen.emit("answer print cancel")
+    if atom in (17, 18):
+        gen.atom(4, "n:22")
+        gen.emit("answer %s %s" % ("open" if atom == 17 else "save", rng.choice(["cancel", "LETTER.TXT 1"])))
+    if atom in (34, 35):
+        gen.item(34, D.quote((D.CASE_ROOT + "\\edge.ini").encode()))
+    if atom == 0:
+        gen.atom(0, empty(gen))
+        return
+    if atom == 1:
+        # Closes the stream's own context, as without data: open it again.
+        gen.atom(1, empty(gen))
+        gen.atom(0)
+        gen.item(42, D.quote(D.CASE_ROOT.encode()))
+        gen.item(43, D.quote(gen.rng.choice(gen.names or ["first.txt"]).encode()))
+        return
+    # An answer that may be a text's address is shown as the text.
+    gen.atom(atom, empty(gen), text=atom in (4, 32, 33, 34, 41))
+    if atom == 20:
+        gen.atom(20, "x:03")
+    if atom == 3:
+        gen.atom(4, text=True)  # a text item answers its text's address
+    if atom in (28, 22):
+        gen.result()
+        gen.atom(27, D.quote(b"after"))
+    gen.result()
+    gen.atom(4, "n:%d" % rng.choice([32, 9, 12, 11, 1, 22]))
+    gen.atom(26)
+    if atom == 36:
+        gen.item(42, D.quote(D.CASE_ROOT.encode()))
+
+
+def edge_text(gen, limit):
+    rng = gen.rng
+    return rng.choice(["", " ", "   ", "\t", "x" * limit, "y" * (limit + 1), "z" * 300, gen.word()])
+
+
+def edge_types(gen):
+    """Types and groups with empty, blank and over-long texts, groups with
+    and without members, and the dialogs over them."""
+    rng = gen.rng
+    # Ids are the run's (a registry outlives scripts): the script names
+    # none. A type joins the group registered last (atom 14 without data:
+    # typeId into groupId); a group registered after every type has none.
+    types = gen.__dict__.setdefault("edge_types", [])
+    group_made = False
+    for _ in range(rng.randint(1, 4)):
+        group = rng.random() < 0.35
+        gen.item(3, D.quote((edge_text(gen, 259) if rng.random() < 0.4 else gen.word(3)).encode()))
+        gen.item(4, D.quote(edge_text(gen, 63).encode()))
+        gen.item(5, "n:%d" % rng.choice([0, 256, 4]))
+        gen.atom(11, "n:1" if group else "n:0")
+        types.append(group)
+        group_made = group_made or group
+        if not group and group_made and rng.random() < 0.6:
+            gen.atom(14)
+        if not group and rng.random() < 0.5:
+            gen.atom(7)
+    # Every registered type and group into the list: typeMask 0 selects all.
+    gen.item(17, "n:0")
+    gen.item(18, "n:0")
+    gen.atom(9)
+    for _ in range(rng.randint(1, 2)):
+        atom = rng.choice([17, 18])
+        gen.item(6, D.quote(rng.choice([b"LETTER.WRI", b"NOTE.TXT", b""])))
+        gen.atom(4, "n:22")
+        answer = rng.choice(["cancel", "LETTER.WRI %d" % rng.randint(0, len(types) + 2), "DOC.TXT"])
+        gen.emit("answer %s %s" % ("open" if atom == 17 else "save",
+                                   answer if answer == "cancel" else D.CASE_ROOT + "\\" + answer))
+        gen.atom(atom, D.quote(b"Pick"))
+        gen.result()
+        gen.atom(4, "n:1")
+    gen.item(42, D.quote(D.CASE_ROOT.encode()))
+
+
+NAMING_ATOMS = [21, 22, 23, 24, 27, 37, 42, 32, 36, 4]
+
+
+def edge_refused(gen):
+    """A folder refused (too long, or with the name not fitting), then an
+    atom that names or searches a file."""
+    rng = gen.rng
+    shape = rng.randrange(4)
+    if shape == 0:
+        gen.item(rng.choice([42, 7]), D.quote((D.CASE_ROOT + "\\" + "d" * rng.choice([252, 260, 300])).encode()))
+    elif shape == 1:
+        gen.item(rng.choice([44, 8]), D.quote((D.CASE_ROOT + "\\" + "d" * 260 + "\\x.txt").encode()))
+    elif shape == 2:
+        gen.item(42, D.quote((D.CASE_ROOT + "\\" + "f" * rng.choice([200, 240])).encode()))
+        gen.item(43, D.quote(("n" * rng.choice([40, 60, 80]) + ".txt").encode()))
+    else:
+        gen.atom(36, D.quote(("p" * rng.choice([250, 300])).encode()))
+    for _ in range(rng.randint(1, 3)):
+        atom = rng.choice(NAMING_ATOMS)
+        if atom == 36:
+            gen.atom(36, D.quote(rng.choice([b"DATA", b"", b"q" * 300])))
+            gen.atom(4, "n:42", text=True)
+            gen.atom(4, "n:44", text=True)
+            gen.search("*")
+            gen.result()
+            gen.atom(22, "n:0")
+            gen.result()
+            gen.atom(26)
+            break  # nothing is made in the client's folder: later scripts share it
+        elif atom == 32:
+            gen.search(rng.choice(["*", "*.*", "W*"]))
+            gen.result()
+            continue
+        elif atom == 4:
+            gen.atom(4, "n:%d" % rng.choice([44, 42, 8]), text=True)
+            continue
+        elif atom in (24, 42):
+            gen.atom(atom, D.quote(b"copy.txt"))
+        elif atom == 27:
+            gen.atom(27, D.quote(b"text"))
+        elif atom == 22:
+            gen.atom(22, "n:%d" % rng.choice([0, 2]))
+        else:
+            gen.atom(atom)
+        gen.result()
+        gen.atom(26)
+    gen.item(42, D.quote(D.CASE_ROOT.encode()))
+    gen.item(43, D.quote(rng.choice(gen.names or ["first.txt"]).encode()))
+
+
+def edge_failing(gen):
+    """Copies and read-alls that fail."""
+    rng = gen.rng
+    shape = rng.randrange(5)
+    if shape == 0:        # missing source
+        gen.item(43, D.quote(b"missing.txt"))
+    elif shape == 1:      # missing folder
+        gen.item(42, D.quote((D.CASE_ROOT + "\\nofolder").encode()))
+        gen.item(43, D.quote(b"a.txt"))
+    elif shape == 2:      # a read-only target
+        ro = [rel for kind, rel, d, r in gen.tree if r and "\\" not in rel]
+        if ro:
+            gen.item(43, D.quote(rng.choice(gen.names).encode()))
+            gen.atom(42, D.quote(rng.choice(ro).encode()))
+            gen.result()
+            return
+    elif shape == 3:      # the target open
+        if gen.names:
+            target = rng.choice(gen.names)
+            gen.item(43, D.quote(target.encode()))
+            gen.atom(22, "n:%d" % rng.choice([1, 2]))
+            gen.result()
+            gen.item(43, D.quote(rng.choice(gen.names).encode()))
+            gen.atom(42, D.quote(target.encode()))
+            gen.result()
+            gen.atom(26)
+            gen.item(43, D.quote(target.encode()))
+            gen.atom(26)
+            return
+    if rng.random() < 0.5:
+        gen.atom(42, D.quote(b"backup.txt"))
+    else:
+        if rng.random() < 0.5:
+            gen.atom(22, "n:%d" % rng.choice([0, 1]))
+            gen.result()
+        gen.atom(37, rng.choice([None, "n:5"]))
+    gen.result()
+    gen.atom(26)
+    gen.item(42, D.quote(D.CASE_ROOT.encode()))
+
+
+def registry_cleanup(lines):
+    """The end of a script that registered types: the registry is the
+    run's, so every id the script may have made goes, and the next script
+    of the run starts with none."""
+    made = sum(1 for l in lines if (D.parse_atom(l) or (0, None, None))[1] == 11)
+    # From the highest id down: a freed id is handed out again first, so the
+    # next script's registrations get ids from 1 up, as in a run of its own.
+    return ["msg 67 %d" % n for n in range(made, 0, -1)]
+
+
+# ---------------------------------------------------------------------------
+# The run's findings: summed up, cut down, saved
+# ---------------------------------------------------------------------------
+def croot_names(player):
+    return {n.lower() for s in player.croot for n in player.c_before[s]}
+
+
+def cut_down(player, case, sig):
+    names = croot_names(player)
+
+    def fails_for(make):
+        def fails(cands):
+            cases = [make(c) for c in cands]
+            results = player.play(cases)
+            return [any(s == sig for s, _ in check(c, r, names)) for c, r in zip(cases, results)]
+        return fails
+
+    cut = case.lines.index(D.SETUP_END) + 1 if D.SETUP_END in case.lines else 1
+    first, rest = case.lines[:cut], case.lines[cut:]
+    units = D.ddmin(D.units_of(rest), fails_for(lambda us: D.Case(case.name, first + [l for u in us for l in u],
+                                                                   case.tree)))
+    lines = first + [l for u in units for l in u]
+    tree = case.tree
+    if len(tree) > 1:
+        tree = D.ddmin(list(tree), fails_for(lambda t: D.Case(case.name, lines, t)))
+    return D.Case(case.name + ", cut down", lines, tree)
+
+
+def summarize(player, broken, findings_max, quiet=False):
+    """broken: [(case, [(sig, message)])]. Prints the kinds, cuts down and
+    saves one script per kind; answers the count of scripts that break an
+    invariant."""
+    if not broken:
+        print("differential: every script keeps the invariants of each build (address, growth, unreported, "
+              "outside, filter, empty, cut)")
+        return 0
+    kinds = {}
+    for case, found in broken:
+        for sig, msg in found:
+            kinds.setdefault(sig, []).append((case, msg))
+    print("differential: %d scripts break an invariant of a build" % len(broken))
+    for sig, members in sorted(kinds.items(), key=lambda kv: -len(kv[1])):
+        print("  %4d scripts (first %s): %s" % (len(members), members[0][0].name.split(" (")[0], sig))
+    os.makedirs(os.path.join(player.work, "findings"), exist_ok=True)
+    index = 0
+    for sig, members in sorted(kinds.items(), key=lambda kv: -len(kv[1])):
+        if index >= findings_max:
+            break
+        case, msg = members[0]
+        small = cut_down(player, case, sig)
+        index += 1
+        again = [m for s, m in check(small, player.play([small])[0], croot_names(player)) if s == sig]
+        path = os.path.join(player.work, "findings", "invariant-%d.fms" % index)
+        with open(path, "w", encoding="latin-1") as f:
+            f.write(small.file_text())
+        print("\n== invariant %d: %s (%s)" % (index, sig, small.name))
+        print("   " + (again[0] if again else msg))
+        print("-- %s (the folder's entries are its '# tree:' lines)" % path)
+        print(small.file_text(), end="")
+        print("-- replay on both builds: scripts/differential --replay %s" % path)
+    return len(broken)
