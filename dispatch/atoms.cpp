@@ -55,7 +55,6 @@ struct Data {
     static const void *Get(const AtomCall &c) { return c.Data(); }
 };
 struct DataAddr {
-    static constexpr AtomOperand kind = AtomOperand::RawData;
     static FMVALUE Get(const AtomCall &c) { return FmAddr(c.Data()); }
 };
 /* The data's address for a function that reads a number from data and
