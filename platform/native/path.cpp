@@ -488,13 +488,11 @@ DWORD WINAPI GetShortPathNameA(LPCSTR longPath, LPSTR shortPath, DWORD size)
         return NativeFail(ERROR_BAD_PATHNAME, 0u);
     if (std::strpbrk(longPath, "*?") != nullptr)
         return NativeFail(ERROR_INVALID_NAME, 0u);
-    std::string answer;
     const char *p = longPath;
-    if (p[0] != 0 && !IsSeparator(p[0]) && p[1] == ':') {
-        answer.assign(p, 2);
-        p += 2;
-    }
-    std::string written = answer; /* the path up to here, as given */
+    size_t drive = p[0] != 0 && !IsSeparator(p[0]) && p[1] == ':' ? 2 : 0;
+    std::string answer(p, drive);
+    std::string written(p, drive); /* the path up to here, as given */
+    p += drive;
     while (*p != 0) {
         if (IsSeparator(*p)) {
             answer += *p;
