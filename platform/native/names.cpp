@@ -60,10 +60,22 @@ size_t DecodeUtf8(const unsigned char *p, size_t left, unsigned &c)
     return length;
 }
 
+/* Whether a name is ASCII alone, the same in both forms (the common case,
+ * taken without a conversion). */
+bool IsAscii(std::string_view name)
+{
+    for (char byte : name)
+        if ((unsigned char)byte >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
-std::string NativeHostName(const std::string &ansi)
+std::string NativeHostName(std::string_view ansi)
 {
+    if (IsAscii(ansi))
+        return std::string(ansi);
     std::string host;
     host.reserve(ansi.size());
     for (char byte : ansi) {
@@ -82,8 +94,10 @@ std::string NativeHostName(const std::string &ansi)
     return host;
 }
 
-std::string NativeAnsiName(const std::string &host)
+std::string NativeAnsiName(std::string_view host)
 {
+    if (IsAscii(host))
+        return std::string(host);
     std::string ansi;
     ansi.reserve(host.size());
     const unsigned char *p = (const unsigned char *)host.data();

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -80,16 +81,21 @@ NativeDeviceKind NativeDevice(const WinPath &path, std::string *name = nullptr);
 std::string NativeWinText(const WinPath &path);
 /* A name in the ANSI code page as the host stores it (UTF-8), and a host
  * name as the tool sees it (names.cpp). */
-std::string NativeHostName(const std::string &ansi);
-std::string NativeAnsiName(const std::string &host);
+std::string NativeHostName(std::string_view ansi);
+std::string NativeAnsiName(std::string_view host);
 
 /* The host path of `folder` joined with `name`, and back. */
 std::string NativeJoin(const std::string &folder, const std::string &name);
 std::string NativeFolderOf(const std::string &host);
 
 /* Case folding over the ANSI code page's letters (CharLowerA, measured on
- * Windows), as the file system sees names: "\xc9" folds to "\xe9". */
-char NativeFold(char c);
+ * Windows), as the file system sees names: "\xc9" folds to "\xe9". Inline:
+ * a search folds every byte of every name it reads. */
+extern const unsigned char *const NativeFoldTable; /* 256 bytes */
+inline char NativeFold(char c)
+{
+    return (char)NativeFoldTable[(unsigned char)c];
+}
 bool NativeSameFolded(const std::string &a, const std::string &b);
 
 /* A file is read-only when its owner may not write it. */

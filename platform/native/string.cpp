@@ -127,10 +127,7 @@ int CompareFolded(const char *a, const char *b)
 
 } // namespace
 
-char NativeFold(char c)
-{
-    return (char)TEXT_LOWER[(unsigned char)c];
-}
+const unsigned char *const NativeFoldTable = TEXT_LOWER;
 
 int WINAPI lstrlenA(LPCSTR s)
 {
