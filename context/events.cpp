@@ -14,9 +14,8 @@ void SendStreamEvent(FMVALUE event, StreamContext *ctx)
 {
     if (!ctx)
         return;
-    char path[MAX_PATH] = "";
-    if (JoinedPathFits(ctx->directory, ctx->fileName))
-        JoinPath(path, ctx->directory, ctx->fileName);
+    char path[MAX_PATH];
+    JoinWhole(path, ctx->directory, ctx->fileName);
     int message = (int)FmLow16(event) + 1; /* 1 to 65536 */
     FMVALUE answer = HostSend(HOST_KIND_EVENT, HOST_ATOM_PROTOCOL, message, &hostStatusSlot,
                               (FMVALUE)ctx->streamId, (FMVALUE)ctx->typeId, FmAddr(path));

@@ -311,8 +311,9 @@ FMVALUE GetContextItem(StreamContext *ctx, FMVALUE item, char *output)
          * operations find it, never in the process's current folder, which
          * may hold another file of that name. */
         char joined[MAX_PATH], found[MAX_PATH];
-        JoinPath(joined, ctx->directory, ctx->fileName);
-        DWORD n = GetShortPathNameA(joined, found, SHORT_FORM_LIMIT);
+        DWORD n = JoinWhole(joined, ctx->directory, ctx->fileName)
+                      ? GetShortPathNameA(joined, found, SHORT_FORM_LIMIT)
+                      : 0;
         if (n == 0 || n >= SHORT_FORM_LIMIT)
             FmCopyText(found, ctx->fileName);
         SplitFileName(found, output);
@@ -326,12 +327,7 @@ FMVALUE GetContextItem(StreamContext *ctx, FMVALUE item, char *output)
     case GetRule::LongPath:
         /* A directory and name that do not fit together read as the empty
          * path, never as a cut one, which would name another file. */
-        if (!JoinedPathFits(ctx->directory, ctx->fileName)) {
-            output[0] = '\0';
-            break;
-        }
-        JoinPath(output, ctx->directory, ctx->fileName);
-        if (row->get == GetRule::ShortPath)
+        if (JoinWhole(output, ctx->directory, ctx->fileName) && row->get == GetRule::ShortPath)
             ToShortForm(output);
         break;
     case GetRule::Date:

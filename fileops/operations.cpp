@@ -61,15 +61,6 @@ uint16_t Fail(StreamContext *ctx, uint16_t code)
     return code;
 }
 
-/* JoinPath (directory, name) into path, a MAX_PATH buffer; false when the
- * joined path would be cut. */
-bool JoinWhole(char *path, const char *directory, const char *name)
-{
-    if (!JoinedPathFits(directory, name))
-        return false;
-    JoinPath(path, directory, name);
-    return true;
-}
 
 /* The context's file into path: FMERR_OK, FMERR_BAD_FILENAME while the
  * client's last name is refused, FMERR_FAILED when the joined path does not

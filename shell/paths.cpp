@@ -54,6 +54,16 @@ bool JoinedPathFits(const char *directory, const char *name)
     return joined < MAX_PATH;
 }
 
+bool JoinWhole(char *dest, const char *directory, const char *name)
+{
+    if (!JoinedPathFits(directory, name)) {
+        dest[0] = '\0';
+        return false;
+    }
+    JoinPath(dest, directory, name);
+    return true;
+}
+
 int SplitDirectory(const char *path, char *dest)
 {
     if (dest != path)

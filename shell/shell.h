@@ -34,5 +34,8 @@ char *TrimTrailingBackslash(char *text);
  * would be cut names another file or folder: callers that name a file with
  * it refuse it instead. Null reads as the empty text. */
 bool JoinedPathFits(const char *directory, const char *name);
+/* JoinPath (directory, name) into dest when it fits whole; otherwise dest
+ * is the empty text and the answer false. */
+bool JoinWhole(char *dest, const char *directory, const char *name);
 
 #endif /* FM_SHELL_SHELL_H */
