@@ -2,8 +2,8 @@
 
 The comparison of the two builds is blind to a fault they share. The checks
 here hold on every build whatever the other one does; scripts/differential
-imports this module (attach()), plays its scripts through CheckingPlayer
-and holds every script, on each side, to these invariants:
+plays its scripts through player.CheckingPlayer and holds every script, on
+each side, to these invariants:
 
   address     no value reads back as a host address: an answer, an item or
               a number in a log line of 65536 or more is a number the script
@@ -40,7 +40,7 @@ and holds every script, on each side, to these invariants:
               first 259 characters of a longer one; and a fitting folder and
               plain name set after a refusal are not refused (code 3).
 
-The family of scripts "edges" (edge_ops) makes the shapes that meet these:
+The family of scripts "edges" (edges.py) makes the shapes that meet these:
 empty operands on every atom; empty, blank and over-long descriptions,
 extensions and group names, groups with no members, and the dialogs over
 them; folders refused (too long, or not fitting with the name), followed by
@@ -54,17 +54,10 @@ kind of operation, and saved under findings/ as invariant-N.fms.
 
 import os
 import re
-import shutil
-import time
 
-D = None  # the differential module, bound by attach()
-
-
-def attach(differential):
-    """Binds the differential's script helpers (parse_atom, quote, Case,
-    Player, ddmin, ...), which this module works with."""
-    global D
-    D = differential
+from .masks import PLATFORM_ITEMS, RESULT_RE, records_of
+from .reducer import minimize
+from .script import CASE_ROOT, FOLDER_RE, FOLDER_TOKEN, operand_number, operand_text, parse_atom, unquote
 
 
 # ---------------------------------------------------------------------------
@@ -104,27 +97,27 @@ class Model:
         self.indent = 0
         state = {}
         for line in lines:
-            p = D.parse_atom(line)
+            p = parse_atom(line)
             if p is None:
                 continue
             stream, atom, operand = p
             st = state.setdefault(stream, {"item": 0, "dir": "", "file": "", "set": {}, "refused": False,
                                            "pattern": ""})
             if atom == 32:
-                st["pattern"] = D.operand_text(operand).decode("latin-1")
+                st["pattern"] = operand_text(operand).decode("latin-1")
             rec = {"stream": stream, "atom": atom, "operand": operand, "item": None,
                    "dir": st["dir"], "file": st["file"], "refused": st["refused"], "pattern": st["pattern"]}
             if operand is not None:
-                n = D.operand_number(operand)   # a text's first bytes too
+                n = operand_number(operand)   # a text's first bytes too
                 self.numbers |= {n, n & 0xFFFF, n & 0xFF}
             if operand is not None and operand[0] in ("x", "t"):
                 self.numbers.add(len(operand[1]))
             if atom == 2:
-                st["item"] = D.operand_number(operand) & 0xFFFF
+                st["item"] = operand_number(operand) & 0xFFFF
             elif atom == 3:
                 item = st["item"]
                 rec["item"] = item
-                text = D.operand_text(operand).decode("latin-1")
+                text = operand_text(operand).decode("latin-1")
                 if item in (7, 42):
                     st["dir"] = text
                 elif item in (6, 43):
@@ -135,7 +128,7 @@ class Model:
                     st["refused"] = len(st["dir"]) > MAX_PATH_TEXT
                 if item not in TEXT_ITEMS:
                     st["set"][item] = True
-                    n = D.operand_number(operand)
+                    n = operand_number(operand)
                     if item == 19:
                         self.offsets.append(n)
                     if item == 13 and operand is not None and not is_empty_operand(operand):
@@ -143,14 +136,14 @@ class Model:
             elif atom == 4:
                 # Empty data is no data: the item atom 2 chose.
                 given = operand is not None and not is_empty_operand(operand)
-                rec["item"] = (D.operand_number(operand) if given else st["item"]) & 0xFFFF
+                rec["item"] = (operand_number(operand) if given else st["item"]) & 0xFFFF
                 rec["set"] = st["set"].get(rec["item"], False)
             elif atom == 36:
-                text = D.operand_text(operand).decode("latin-1")
+                text = operand_text(operand).decode("latin-1")
                 st["dir"] = APPDIR + ("\\" + text if text else "")
                 st["refused"] = len(st["dir"]) > MAX_PATH_TEXT
             elif atom == 28:
-                self.offsets.append(D.operand_number(operand))
+                self.offsets.append(operand_number(operand))
             elif atom == 27 and operand is not None:
                 data = operand[1] if operand[0] != "n" else b"\0"
                 self.appended += (len(data) + 260 * data.count(b"\x1b") + 1)
@@ -168,7 +161,7 @@ class Model:
 
 
 # ---------------------------------------------------------------------------
-# Playing: failed calls, touches outside, twins
+# What a run adds: failed calls, twins (player.CheckingPlayer plays them)
 # ---------------------------------------------------------------------------
 FAILED_RE = re.compile(r"^failed: (.+) (\d+)$")
 
@@ -178,11 +171,11 @@ def twin_lines(lines):
     when it has none."""
     out, changed, item = [], False, {}
     for line in lines:
-        p = D.parse_atom(line)
+        p = parse_atom(line)
         if p is not None:
             stream, atom, operand = p
             if atom == 2:
-                item[stream] = D.operand_number(operand) & 0xFFFF
+                item[stream] = operand_number(operand) & 0xFFFF
             number_row = atom in NUMBER_ROWS or (atom == 3 and item.get(stream, 0) not in TEXT_ITEMS)
             if number_row and is_empty_operand(operand):
                 line = re.sub(r' (""|x:)(?= |$)', "", line, count=1)
@@ -210,71 +203,6 @@ def snapshot(folder):
     return out
 
 
-def player_class():
-    class CheckingPlayer(D.Player):
-        """The differential's player, natively with --failed-calls, that
-        also notes what a run touched outside its scripts' folders and
-        plays the twin of each script with empty operands."""
-
-        def setup(self):
-            super().setup()
-            # The client's folder exists, as on the client's machine: what
-            # atom 36 makes in it is no stray entry of drive C:.
-            for side in self.roots:
-                path = os.path.join(self.croot[side], APPDIR[3:])
-                os.makedirs(path, exist_ok=True)
-                self.own(path)
-                self.c_before[side].add(APPDIR[3:])
-
-        def command(self, side, script):
-            cmd = super().command(side, script)
-            if side == "native":
-                cmd = cmd[:1] + ["--failed-calls"] + cmd[1:]
-            return cmd
-
-        def play(self, cases, timeout=300):
-            twins = [twin_lines(c.lines) for c in cases]
-            before = {s: snapshot(self.croot[s]) for s in self.roots}
-            results = super().play(cases, timeout)
-            # The twins play in a run of their own, each where its script
-            # stood (the others as they are), so that each starts from the
-            # same state of what a run shares (the type registry).
-            mirror = None
-            if any(t is not None for t in twins) and len(results) == len(cases):
-                mirror = super().play([D.Case(c.name + ", twin", t if t is not None else c.lines, c.tree)
-                                       for c, t in zip(cases, twins)], timeout)
-            after = {s: snapshot(self.croot[s]) for s in self.roots}
-            touched = {s: sorted(k for k in set(before[s]) | set(after[s])
-                                 if before[s].get(k) != after[s].get(k)) for s in self.roots}
-            if any(touched.values()) and len(cases) > 1:
-                # Which script: one at a time.
-                for s in self.roots:
-                    restore(self.croot[s], before[s])
-                return [self.play([c], timeout=60)[0] for c in cases]
-            for r in results + (mirror or []):
-                take_failed(r)
-            for i, t in enumerate(twins):
-                if t is not None and mirror:
-                    results[i]["twin"] = mirror[i]
-            if len(cases) == 1:
-                results[0]["touched"] = touched
-                for s in self.roots:
-                    restore(self.croot[s], before[s])
-            return results
-
-    return CheckingPlayer
-
-
-def restore(folder, before):
-    """Removes what a run made in drive C:'s tree (what it changed or
-    removed stays as it is: the check has named it)."""
-    for rel in sorted(set(snapshot(folder)) - set(before), reverse=True):
-        path = os.path.join(folder, rel)
-        if os.path.isdir(path) and not os.path.islink(path):
-            shutil.rmtree(path, ignore_errors=True)
-        elif os.path.lexists(path):
-            os.remove(path)
-
 
 def take_failed(result):
     """Moves the native transcript's "failed:" lines into
@@ -289,7 +217,7 @@ def take_failed(result):
         if m:
             pending.append((m.group(1), int(m.group(2))))
             continue
-        if D.RESULT_RE.match(line):
+        if RESULT_RE.match(line):
             if pending:
                 failed[index] = pending
                 pending = []
@@ -304,12 +232,13 @@ def take_failed(result):
 # ---------------------------------------------------------------------------
 NUMBER_VALUE_RE = re.compile(r"^atom \d+ \d+: value (\d+) status \d+$")
 TEXT_VALUE_RE = re.compile(r'^atom \d+ \d+: value "((?:[^"\\]|\\.)*)" status \d+$')
+FOLDER_PATH_RE = re.compile(r"^([Mm]:\\)[Ww]\d{5}(?=\\|$)")
 DIALOG_RE = re.compile(r'^dialog: (open|save) .* filter (none|"((?:[^"\\]|\\.)*)") index (\d+) ')
 
 
 def text_value(line):
     m = TEXT_VALUE_RE.match(line)
-    return D.unquote(m.group(1)).decode("latin-1") if m else None
+    return unquote(m.group(1)).decode("latin-1") if m else None
 
 
 def check(case, result, croot_names=()):
@@ -320,14 +249,14 @@ def check(case, result, croot_names=()):
         lines = result[side][0]
         if lines is None:
             continue
-        recs, _ = D.records_of(lines)
+        recs, _ = records_of(lines)
         found += [(side + " " + s, side + ": " + m) for s, m in check_side(case, model, recs, result[side][1],
                                                                           croot_names)]
         touched = result.get("touched", {}).get(side, [])
         outside = [k[len("<outside> "):] for k in result[side][1] if k.startswith("<outside> ")]
         for name in touched + outside:
             found.append((side + " outside: touched", side + ": touched outside its folder: " + name))
-    found += check_failed(model, D.records_of(result["native"][0] or [])[0], result.get("failed", {}))
+    found += check_failed(model, records_of(result["native"][0] or [])[0], result.get("failed", {}))
     if "twin" in result:
         found += check_twin(case, result, result["twin"])
     # One finding per invariant and operation, naming the builds that break it.
@@ -376,7 +305,7 @@ def check_side(case, model, recs, tree, croot_names):
             # The count read right before the dialog (answer lines are no records).
             before = model.records[i - 1] if i > 0 else None
             fresh = before is not None and before["atom"] == 4 and before["item"] == 22
-            groups = any(r["atom"] == 11 and D.operand_number(r["operand"]) != 0 for r in model.records[:i])
+            groups = any(r["atom"] == 11 and operand_number(r["operand"]) != 0 for r in model.records[:i])
             found += check_filter(extra, type_count.get(rec["stream"]) if fresh else None, groups)
         if atom in (32, 33):
             name = text_value(line)
@@ -384,25 +313,27 @@ def check_side(case, model, recs, tree, croot_names):
             # A pattern with ".." names the folder above on purpose, and "."
             # (or dots alone) the folder itself, by its name.
             pattern = rec["pattern"]
-            inside = folder.startswith((D.CASE_ROOT, APPDIR)) and ".." not in folder.split("\\") and \
+            inside = folder.startswith((CASE_ROOT, APPDIR)) and ".." not in folder.split("\\") and \
                 ".." not in pattern and pattern.rstrip(". ") != ""
             if name and (inside or len(folder) > MAX_PATH_TEXT) and \
-                    (D.FOLDER_RE.fullmatch(name) or name.lower() in croot_names):
+                    (FOLDER_RE.fullmatch(name) or name.lower() in croot_names):
                 found.append(("outside: search", "a search finds %s, outside the script's folder" % name))
         if atom == 4 and rec["item"] in (42, 44):
+            # The script names its folder by the token, the transcript by its number.
             got = text_value(line)
+            got = got and FOLDER_PATH_RE.sub(lambda m: m.group(1) + FOLDER_TOKEN, got)
             want = rec["dir"] if rec["item"] == 42 else rec["dir"] + "\\" + rec["file"]
             if got and len(want) > MAX_PATH_TEXT and want.lower().startswith(got.lower()):
                 found.append(("cut: item %d" % rec["item"], "item %d reads back the first %d characters of "
                               "a %d-character path" % (rec["item"], len(got), len(want))))
         if atom == 4 and rec["item"] == 10 and m and int(m.group(1)) == 3 and i > 0:
             op = model.records[i - 1]
-            path = op["dir"] + "\\" + op["file"]
+            path = (op["dir"] + "\\" + op["file"]).replace(FOLDER_TOKEN, "W00000")
             plain = re.fullmatch(r"[A-Za-z]:(\\[A-Za-z0-9_.-]*[A-Za-z0-9_])+", path or "")
             if op["atom"] in (21, 22, 23, 42) and plain and len(path) <= MAX_PATH_TEXT and \
                     op["dir"].startswith(("M:\\W", APPDIR)):
                 found.append(("cut: refusal outlives", "atom %d on the fitting path %s leaves code 3" %
-                              (op["atom"], D.FOLDER_RE.sub("W*", path))))
+                              (op["atom"], FOLDER_RE.sub("W*", path))))
     start = [len(d) for kind, rel, d, ro in case.tree if kind == "f"]
     bound = model.growth_bound(start)
     for rel, (kind, size, digest, ro) in tree.items():
@@ -418,7 +349,7 @@ def check_filter(extra, count, groups):
         m = DIALOG_RE.match(x)
         if not m or m.group(2) == "none":
             continue
-        entries = D.unquote(m.group(3)).decode("latin-1").split("|")[:-1]
+        entries = unquote(m.group(3)).decode("latin-1").split("|")[:-1]
         unknown = len({y for y in extra if y.startswith("log: ConstructFilter:Unknown file type")})
         index = int(m.group(4))
         if "" in entries or len(entries) % 2:
@@ -475,15 +406,15 @@ def check_twin(case, result, twin):
         a, b = result[side][0], twin[side][0]
         if a is None or b is None:
             continue
-        mask = lambda t: [D.FOLDER_RE.sub("W*", l) for l in t]
-        a, b = D.records_of(mask(a))[0], D.records_of(mask(b))[0]
+        mask = lambda t: [FOLDER_RE.sub("W*", l) for l in t]
+        a, b = records_of(mask(a))[0], records_of(mask(b))[0]
         recs = Model(case.lines).records
         a = [mask_ids(r, recs[k] if k < len(recs) else None) for k, r in enumerate(a)]
         b = [mask_ids(r, recs[k] if k < len(recs) else None) for k, r in enumerate(b)]
         a, b = a[:len(recs)], b[:len(recs)]   # the script's own lines, not its end
         for k in range(min(len(a), len(b))):
             rec = recs[k] if k < len(recs) else None
-            if rec and rec["atom"] == 4 and rec["item"] in D.PLATFORM_ITEMS:
+            if rec and rec["atom"] == 4 and rec["item"] in PLATFORM_ITEMS:
                 continue
             if rec and (rec["atom"] in ADDRESS_ANSWERS or (rec["atom"] == 4 and rec["item"] in TEXT_ITEMS)) \
                     and NUMBER_VALUE_RE.match(a[k][1]) and NUMBER_VALUE_RE.match(b[k][1]) and a[k][0] == b[k][0]:
@@ -503,215 +434,6 @@ def check_twin(case, result, twin):
 
 
 # ---------------------------------------------------------------------------
-# The "edges" family
-# ---------------------------------------------------------------------------
-EVERY_ATOM = [0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 14, 15, 16, 17, 18, 20, 22, 24, 27, 28, 32, 34, 35, 36, 37, 42]
-
-
-def edge_ops(gen, count):
-    rng = gen.rng
-    gen.prepare_files()
-    gen.item(42, D.quote(D.CASE_ROOT.encode()))
-    gen.item(43, D.quote(rng.choice(gen.names or ["first.txt"]).encode()))
-    gen.emit(D.SETUP_END)
-    shapes = [edge_empty, edge_types, edge_refused, edge_failing]
-    for _ in range(count):
-        rng.choice(shapes)(gen)
-    gen.atom(26)
-    gen.atom(38)
-
-
-def empty(gen):
-    return gen.rng.choice(['""', "x:"])
-
-
-def edge_empty(gen):
-    """An empty operand on an atom, with a file open for it to act on."""
-    rng = gen.rng
-    atom = rng.choice(EVERY_ATOM)
-    if atom in (22, 27, 28, 37) or rng.random() < 0.3:
-        gen.atom(22, "n:2")
-        gen.result()
-    if atom == 3:
-        gen.atom(2, "n:%d" % rng.choice([11, 12, 13, 14, 15, 19, 33, 41, 42, 43, 3, 4]))
-    if atom == 20:
-        gen.emit("answer print cancel")
-    if atom in (17, 18):
-        gen.atom(4, "n:22")
-        gen.emit("answer %s %s" % ("open" if atom == 17 else "save", rng.choice(["cancel", "LETTER.TXT 1"])))
-    if atom in (34, 35):
-        gen.item(34, D.quote((D.CASE_ROOT + "\\edge.ini").encode()))
-    if atom == 0:
-        gen.atom(0, empty(gen))
-        return
-    if atom == 1:
-        # Closes the stream's own context, as without data: open it again.
-        gen.atom(1, empty(gen))
-        gen.atom(0)
-        gen.item(42, D.quote(D.CASE_ROOT.encode()))
-        gen.item(43, D.quote(gen.rng.choice(gen.names or ["first.txt"]).encode()))
-        return
-    # An answer that may be a text's address is shown as the text.
-    gen.atom(atom, empty(gen), text=atom in (4, 32, 33, 34, 41))
-    if atom == 20:
-        gen.atom(20, "x:03")
-    if atom == 3:
-        gen.atom(4, text=True)  # a text item answers its text's address
-    if atom in (28, 22):
-        gen.result()
-        gen.atom(27, D.quote(b"after"))
-    gen.result()
-    gen.atom(4, "n:%d" % rng.choice([32, 9, 12, 11, 1, 22]))
-    gen.atom(26)
-    if atom == 36:
-        gen.item(42, D.quote(D.CASE_ROOT.encode()))
-
-
-def edge_text(gen, limit):
-    rng = gen.rng
-    return rng.choice(["", " ", "   ", "\t", "x" * limit, "y" * (limit + 1), "z" * 300, gen.word()])
-
-
-def edge_types(gen):
-    """Types and groups with empty, blank and over-long texts, groups with
-    and without members, and the dialogs over them."""
-    rng = gen.rng
-    # Ids are the run's (a registry outlives scripts): the script names
-    # none. A type joins the group registered last (atom 14 without data:
-    # typeId into groupId); a group registered after every type has none.
-    types = gen.__dict__.setdefault("edge_types", [])
-    group_made = False
-    for _ in range(rng.randint(1, 4)):
-        group = rng.random() < 0.35
-        gen.item(3, D.quote((edge_text(gen, 259) if rng.random() < 0.4 else gen.word(3)).encode()))
-        gen.item(4, D.quote(edge_text(gen, 63).encode()))
-        gen.item(5, "n:%d" % rng.choice([0, 256, 4]))
-        gen.atom(11, "n:1" if group else "n:0")
-        types.append(group)
-        group_made = group_made or group
-        if not group and group_made and rng.random() < 0.6:
-            gen.atom(14)
-        if not group and rng.random() < 0.5:
-            gen.atom(7)
-    # Every registered type and group into the list: typeMask 0 selects all.
-    gen.item(17, "n:0")
-    gen.item(18, "n:0")
-    gen.atom(9)
-    for _ in range(rng.randint(1, 2)):
-        atom = rng.choice([17, 18])
-        gen.item(6, D.quote(rng.choice([b"LETTER.WRI", b"NOTE.TXT", b""])))
-        gen.atom(4, "n:22")
-        answer = rng.choice(["cancel", "LETTER.WRI %d" % rng.randint(0, len(types) + 2), "DOC.TXT"])
-        gen.emit("answer %s %s" % ("open" if atom == 17 else "save",
-                                   answer if answer == "cancel" else D.CASE_ROOT + "\\" + answer))
-        gen.atom(atom, D.quote(b"Pick"))
-        gen.result()
-        gen.atom(4, "n:1")
-    gen.item(42, D.quote(D.CASE_ROOT.encode()))
-
-
-NAMING_ATOMS = [21, 22, 23, 24, 27, 37, 42, 32, 36, 4]
-
-
-def edge_refused(gen):
-    """A folder refused (too long, or with the name not fitting), then an
-    atom that names or searches a file."""
-    rng = gen.rng
-    shape = rng.randrange(4)
-    if shape == 0:
-        gen.item(rng.choice([42, 7]), D.quote((D.CASE_ROOT + "\\" + "d" * rng.choice([252, 260, 300])).encode()))
-    elif shape == 1:
-        gen.item(rng.choice([44, 8]), D.quote((D.CASE_ROOT + "\\" + "d" * 260 + "\\x.txt").encode()))
-    elif shape == 2:
-        gen.item(42, D.quote((D.CASE_ROOT + "\\" + "f" * rng.choice([200, 240])).encode()))
-        gen.item(43, D.quote(("n" * rng.choice([40, 60, 80]) + ".txt").encode()))
-    else:
-        gen.atom(36, D.quote(("p" * rng.choice([250, 300])).encode()))
-    for _ in range(rng.randint(1, 3)):
-        atom = rng.choice(NAMING_ATOMS)
-        if atom == 36:
-            gen.atom(36, D.quote(rng.choice([b"DATA", b"", b"q" * 300])))
-            gen.atom(4, "n:42", text=True)
-            gen.atom(4, "n:44", text=True)
-            gen.search("*")
-            gen.result()
-            gen.atom(22, "n:0")
-            gen.result()
-            gen.atom(26)
-            break  # nothing is made in the client's folder: later scripts share it
-        elif atom == 32:
-            gen.search(rng.choice(["*", "*.*", "W*"]))
-            gen.result()
-            continue
-        elif atom == 4:
-            gen.atom(4, "n:%d" % rng.choice([44, 42, 8]), text=True)
-            continue
-        elif atom in (24, 42):
-            gen.atom(atom, D.quote(b"copy.txt"))
-        elif atom == 27:
-            gen.atom(27, D.quote(b"text"))
-        elif atom == 22:
-            gen.atom(22, "n:%d" % rng.choice([0, 2]))
-        else:
-            gen.atom(atom)
-        gen.result()
-        gen.atom(26)
-    gen.item(42, D.quote(D.CASE_ROOT.encode()))
-    gen.item(43, D.quote(rng.choice(gen.names or ["first.txt"]).encode()))
-
-
-def edge_failing(gen):
-    """Copies and read-alls that fail."""
-    rng = gen.rng
-    shape = rng.randrange(5)
-    if shape == 0:        # missing source
-        gen.item(43, D.quote(b"missing.txt"))
-    elif shape == 1:      # missing folder
-        gen.item(42, D.quote((D.CASE_ROOT + "\\nofolder").encode()))
-        gen.item(43, D.quote(b"a.txt"))
-    elif shape == 2:      # a read-only target
-        ro = [rel for kind, rel, d, r in gen.tree if r and "\\" not in rel]
-        if ro:
-            gen.item(43, D.quote(rng.choice(gen.names).encode()))
-            gen.atom(42, D.quote(rng.choice(ro).encode()))
-            gen.result()
-            return
-    elif shape == 3:      # the target open
-        if gen.names:
-            target = rng.choice(gen.names)
-            gen.item(43, D.quote(target.encode()))
-            gen.atom(22, "n:%d" % rng.choice([1, 2]))
-            gen.result()
-            gen.item(43, D.quote(rng.choice(gen.names).encode()))
-            gen.atom(42, D.quote(target.encode()))
-            gen.result()
-            gen.atom(26)
-            gen.item(43, D.quote(target.encode()))
-            gen.atom(26)
-            return
-    if rng.random() < 0.5:
-        gen.atom(42, D.quote(b"backup.txt"))
-    else:
-        if rng.random() < 0.5:
-            gen.atom(22, "n:%d" % rng.choice([0, 1]))
-            gen.result()
-        gen.atom(37, rng.choice([None, "n:5"]))
-    gen.result()
-    gen.atom(26)
-    gen.item(42, D.quote(D.CASE_ROOT.encode()))
-
-
-def registry_cleanup(lines):
-    """The end of a script that registered types: the registry is the
-    run's, so every id the script may have made goes, and the next script
-    of the run starts with none."""
-    made = sum(1 for l in lines if (D.parse_atom(l) or (0, None, None))[1] == 11)
-    # From the highest id down: a freed id is handed out again first, so the
-    # next script's registrations get ids from 1 up, as in a run of its own.
-    return ["msg 67 %d" % n for n in range(made, 0, -1)]
-
-
-# ---------------------------------------------------------------------------
 # The run's findings: summed up, cut down, saved
 # ---------------------------------------------------------------------------
 def croot_names(player):
@@ -719,24 +441,10 @@ def croot_names(player):
 
 
 def cut_down(player, case, sig):
+    """The case cut down while it breaks the same invariant at the same kind
+    of operation (the signature check() gives)."""
     names = croot_names(player)
-
-    def fails_for(make):
-        def fails(cands):
-            cases = [make(c) for c in cands]
-            results = player.play(cases)
-            return [any(s == sig for s, _ in check(c, r, names)) for c, r in zip(cases, results)]
-        return fails
-
-    cut = case.lines.index(D.SETUP_END) + 1 if D.SETUP_END in case.lines else 1
-    first, rest = case.lines[:cut], case.lines[cut:]
-    units = D.ddmin(D.units_of(rest), fails_for(lambda us: D.Case(case.name, first + [l for u in us for l in u],
-                                                                   case.tree)))
-    lines = first + [l for u in units for l in u]
-    tree = case.tree
-    if len(tree) > 1:
-        tree = D.ddmin(list(tree), fails_for(lambda t: D.Case(case.name, lines, t)))
-    return D.Case(case.name + ", cut down", lines, tree)
+    return minimize(player, case, lambda c, r: any(s == sig for s, _ in check(c, r, names)), whole_tree=False)
 
 
 def summarize(player, broken, findings_max, quiet=False):
