@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/build.h"
+#include "support/wine_departures.h"
 
 #include "fileops/fileops.h"
 #include "support/fileops_fixture.h"
@@ -860,7 +860,7 @@ TEST_F(FileOpsTest, CaseRenameAndReadOnlyCopyAsWindows)
     folder.Put("case.txt", "data");
     Use("case.txt");
     EXPECT_EQ(OpName(FILEOP_RENAME, "CASE.TXT"), FMERR_OK);
-    EXPECT_EQ(folder.EntryNames(), std::set<std::string>{UNDER_WINE ? "case.txt" : "CASE.TXT"});
+    EXPECT_EQ(folder.EntryNames(), std::set<std::string>{WineDeparts(Departure::RenameCase) ? "case.txt" : "CASE.TXT"});
 
     folder.Put("RO.TXT", "read-only");
     folder.MakeReadOnly("RO.TXT");
@@ -871,7 +871,7 @@ TEST_F(FileOpsTest, CaseRenameAndReadOnlyCopyAsWindows)
     EXPECT_EQ(folder.Contents("OLD.TXT"), "read-only");
     EXPECT_EQ(folder.Contents("NEW.TXT"), "read-only");
     DWORD replaced = GetFileAttributesA(folder.Path("OLD.TXT").c_str());
-    EXPECT_EQ((replaced & FILE_ATTRIBUTE_READONLY) != 0, !UNDER_WINE);
+    EXPECT_EQ((replaced & FILE_ATTRIBUTE_READONLY) != 0, !WineDeparts(Departure::CopyReadOnly));
     EXPECT_NE(GetFileAttributesA(folder.Path("NEW.TXT").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 }
 

@@ -9,7 +9,7 @@
  * writing, a test skips itself for a user that Wine lets write through the
  * attribute (HostFolder::ReadOnlyHolds).
  */
-#include "support/build.h"
+#include "support/wine_departures.h"
 #include "support/platform_files_fixture.h"
 
 #include <cerrno>
@@ -640,7 +640,7 @@ TEST_F(PlatformFiles, ShortPathKeepsThePathAsGiven)
         {"c:dir\\a.txt", "c:dir\\a.txt"},
         {"dir\\a.txt.", "dir\\a.txt"}, /* the name found: the dot is not part of it */
         {"\\", "\\"},
-        {"DIR\\A.TXT", UNDER_WINE ? "dir\\a.txt" : "DIR\\A.TXT"},
+        {"DIR\\A.TXT", WineDeparts(Departure::ShortAsGiven) ? "dir\\a.txt" : "DIR\\A.TXT"},
         {"dir\\none.txt", nullptr},
         {"none\\a.txt", nullptr},
         {"dir\\a*.txt", nullptr},

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "support/build.h"
+#include "support/wine_departures.h"
 #include "support/profile_rules_fixture.h"
 
 namespace {
@@ -245,7 +245,7 @@ TEST_F(ProfileRules, WritesChangeOnlyTheirLine)
 {
     for (const WriteCase &c : writeCases) {
         SCOPED_TRACE(c.what);
-        if (c.nativeOnly && WINDOWS_BUILD)
+        if (c.nativeOnly && WineDeparts(Departure::ProfileRewrite))
             continue;
         fs::remove(hostIni);
         if (!c.before.empty())

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "profiles/profiles.h"
-#include "support/build.h"
+#include "support/wine_departures.h"
 #include "support/search_fixture.h"
 
 namespace {
@@ -68,7 +68,7 @@ TEST_F(SearchTest, PatternsFollowTheWindowsRules)
 {
     for (const PatternCase &c : patternCases) {
         SCOPED_TRACE(c.pattern);
-        if (c.nativeOnly && WINDOWS_BUILD)
+        if (c.nativeOnly && WineDeparts(Departure::StarQuestion))
             continue;
         EXPECT_EQ(c.names, Found(std::string("F\\") + c.pattern));
     }

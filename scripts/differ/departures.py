@@ -6,8 +6,8 @@ tests ask it by name, the masks (masks.py) apply a row only in its own
 case, and docs/architecture.md shows it. This module reads the rows from
 that header and nothing else.
 
-The reader is strict: the enum's members and the array's rows must pair up
-one to one and in order, every field is a string literal (adjacent literals
+The reader is strict: the enum's members (less the last, Count) and the
+array's rows must pair up one to one and in order, every field is a string literal (adjacent literals
 join, as in C), the only escapes are \\" and \\\\, and anything else between
 the braces stops it with DeparturesError naming the line. A reader that
 guessed would let a mask drift from the table unseen.
@@ -42,6 +42,8 @@ def parse(text, where="wine_departures.h"):
         raise DeparturesError("%s: no %s" % (where, "enum class Departure" if not enum else "kWineDepartures[]"))
     members = [m.strip() for m in re.sub(r"/\*.*?\*/|//[^\n]*", "", enum.group(1), flags=re.S).split(",")]
     members = [m for m in members if m]
+    if members[-1:] == ["Count"]:
+        members.pop()   # how many there are, no departure
     for m in members:
         if not re.fullmatch(r"[A-Z]\w*", m):
             raise DeparturesError("%s: %r is no plain member of Departure" % (where, m))

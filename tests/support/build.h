@@ -11,13 +11,6 @@ constexpr bool WINDOWS_BUILD = true;
 constexpr bool WINDOWS_BUILD = false;
 #endif
 
-/* The Windows tests run under Wine, which departs from Windows in a few
- * places; the native layer follows Windows there:
- *  - a rename that changes only the case of a name keeps the old case;
- *  - a copy of a read-only file over an existing one leaves the target
- *    writable. */
-constexpr bool UNDER_WINE = WINDOWS_BUILD;
-
 /* On the Windows build AUX and COM1 to COM9 are the host's serial ports
  * (Wine gives COM1 the host's first one), which answer as the machine and
  * the user's rights make them; natively AUX and COM1 answer as a port that

@@ -29,6 +29,7 @@ enum class Departure {
     StarQuestion,
     ShortName,
     ShortAsGiven,
+    Count /* not a departure: how many there are */
 };
 
 struct WineDeparture {
@@ -89,7 +90,7 @@ constexpr bool DeparturesInOrder()
     for (const WineDeparture &row : kWineDepartures)
         if (static_cast<int>(row.departure) != i++)
             return false;
-    return i == static_cast<int>(Departure::ShortAsGiven) + 1;
+    return i == static_cast<int>(Departure::Count);
 }
 static_assert(DeparturesInOrder(), "kWineDepartures holds one row per Departure, in its order");
 
