@@ -184,26 +184,6 @@ def twin_lines(lines):
     return out if changed else None
 
 
-def snapshot(folder):
-    """{relative path: (size, mtime)} of drive C:'s tree, OWN_FOLDERS
-    aside."""
-    out = {}
-    if not os.path.isdir(folder):
-        return out
-    for base, dirs, files in os.walk(folder):
-        if base == folder:
-            dirs[:] = [d for d in dirs if d.lower() not in OWN_FOLDERS]
-        for name in dirs + files:
-            path = os.path.join(base, name)
-            try:
-                st = os.lstat(path)
-            except OSError:
-                continue
-            out[os.path.relpath(path, folder)] = (st.st_size, st.st_mtime_ns if not os.path.isdir(path) else 0)
-    return out
-
-
-
 def take_failed(result):
     """Moves the native transcript's "failed:" lines into
     result["failed"]: {record index: [(call, error)]}."""
