@@ -7,7 +7,8 @@
  * A folder and name that do not fit one path together are sent as the
  * empty path: cut, the path would name another file.
  */
-#include "context/context.h"
+#include "context/stream.h"
+#include "context/events.h"
 #include "shell/shell.h"
 
 void SendStreamEvent(FMVALUE event, StreamContext *ctx)

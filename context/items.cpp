@@ -30,7 +30,8 @@
  *    together reads as the empty text;
  *  - a null text address sets the empty text.
  */
-#include "context/context.h"
+#include "context/stream.h"
+#include "context/items.h"
 #include "shell/shell.h"
 
 #include <array>

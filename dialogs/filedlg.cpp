@@ -7,6 +7,7 @@
  * the initial directory, the dialog, the choice stored in the context, the
  * outcome's code, the client's modal window, the filter given back.
  */
+#include "context/stream.h"
 #include "dialogs/dialogs.h"
 
 #include <cstring>

@@ -8,6 +8,9 @@
  * when it is destroyed it posts message 42 to the tool, which completes a
  * deferred close once the box is gone.
  */
+#include "context/stream.h"
+#include "context/table.h"
+#include "context/events.h"
 #include "dialogs/dialogs.h"
 
 #include <cstring>

@@ -18,6 +18,7 @@
  * left of the path would name a file the client never named. Operations on
  * a file already open (append, seek, read all, flush, close) go on.
  */
+#include "context/stream.h"
 #include "fileops/fileops.h"
 #include "fileops/writer.h"
 #include "shell/shell.h"

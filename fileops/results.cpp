@@ -2,6 +2,8 @@
  * results.cpp: the boxes that explain a result code to the user, and the
  * check of the last result that atom 6 makes.
  */
+#include "context/stream.h"
+#include "context/events.h"
 #include "fileops/fileops.h"
 #include "shell/shell.h"
 

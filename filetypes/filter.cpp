@@ -19,6 +19,7 @@
  * index it hands back all count the same entries, so that an index always
  * points at the pair of its record.
  */
+#include "context/stream.h"
 #include "filetypes/filetypes.h"
 #include "shell/shell.h"
 

@@ -17,6 +17,7 @@
  * record's id is already held by another record, and an unregistration walks
  * the older records for the next holder of the id.
  */
+#include "context/stream.h"
 #include "filetypes/filetypes.h"
 #include "shell/shell.h"
 

@@ -8,7 +8,7 @@
  * valid) -> shut down (handlers unregistered, type registry released) ->
  * unloaded. Contexts still open at shutdown are not destroyed.
  */
-#include "context/context.h"
+#include "context/table.h"
 #include "dialogs/dialogs.h"
 #include "dispatch/dispatch.h"
 #include "filetypes/filetypes.h"

@@ -16,6 +16,7 @@
  * the next name and never passes sectionLimit, even when the host filled
  * the whole block without a terminator.
  */
+#include "context/stream.h"
 #include "profiles/profiles.h"
 
 #include <cstring>

@@ -14,7 +14,9 @@
 #ifndef FM_PROFILES_PROFILES_H
 #define FM_PROFILES_PROFILES_H
 
-#include "context/context.h"
+#include "host/hostsvc.h"
+
+struct StreamContext;
 
 /* Kinds of profile value (item 37). */
 enum : uint16_t { PROFILE_STRING = 0, PROFILE_INT = 1, PROFILE_BOOL = 2 };

@@ -10,6 +10,7 @@
  * A context whose path was refused (pathRefused, see context/items.cpp)
  * searches nothing until a folder that fits is set again.
  */
+#include "context/stream.h"
 #include "profiles/profiles.h"
 
 #include <cstring>

@@ -4,6 +4,7 @@
  * returns, the chosen path in the caller's buffer, and the buffer left as
  * it was when the dialog is cancelled or fails.
  */
+#include "context/table.h"
 #include "support/dialogs_fixture.h"
 #include "support/host_folder.h"
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "context/stream.h"
+#include "context/items.h"
 #include "support/build.h"
 
 #include "fileops/fileops.h"

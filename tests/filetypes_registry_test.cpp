@@ -4,6 +4,7 @@
  * atoms that drive them, texts too long for their fields, and allocation
  * failures.
  */
+#include "context/stream.h"
 #include "support/filetypes_fixture.h"
 
 #include <cstring>

@@ -4,6 +4,7 @@
  * a name not already short keeps its long form, which items_native_test.cpp
  * checks).
  */
+#include "context/items.h"
 #include "support/folder_fixture.h"
 
 #include <string>

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "context/stream.h"
+#include "context/items.h"
 #include "profiles/profiles.h"
 #include "support/folder_fixture.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "context/stream.h"
 #include "profiles/profiles.h"
 #include "support/build.h"
 #include "support/search_fixture.h"

@@ -3,6 +3,8 @@
  * forwarding, the deferred close and the stream-level rows of the atom and
  * message handlers.
  */
+#include "context/stream.h"
+#include "context/table.h"
 #include "support/fixture.h"
 
 #include <cstring>

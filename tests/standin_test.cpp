@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/standin.h"
+#include "context/table.h"
 #include "dispatch/dispatch.h"
 #include "shell/shell.h"
 #include "support/build.h"

@@ -7,6 +7,7 @@
 #ifndef FM_TESTS_FILETYPES_FIXTURE_H
 #define FM_TESTS_FILETYPES_FIXTURE_H
 
+#include "context/stream.h"
 #include "filetypes/filetypes.h"
 #include "support/fixture.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "client/standin.h"
-#include "context/context.h"
+#include "context/table.h"
 #include "dispatch/dispatch.h"
 #include "module/module.h"
 #include "shell/shell.h"

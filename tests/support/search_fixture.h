@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "context/stream.h"
 #include "profiles/profiles.h"
 #include "support/folder_fixture.h"
 
