@@ -4,10 +4,11 @@
  * the answer, so nothing of it outlives the call but the printer choice
  * and the directory remembered under a dirKey (none here).
  */
+#include "dialogs/dialogs.h"
+
 #include "context/stream.h"
 #include "context/table.h"
 #include "context/items.h"
-#include "dialogs/dialogs.h"
 
 #include "fileops/fileops.h"
 #include "filetypes/filetypes.h"

@@ -7,8 +7,9 @@
  * the initial directory, the dialog, the choice stored in the context, the
  * outcome's code, the client's modal window, the filter given back.
  */
-#include "context/stream.h"
 #include "dialogs/dialogs.h"
+
+#include "context/stream.h"
 
 #include <cstring>
 

@@ -8,10 +8,11 @@
  * when it is destroyed it posts message 42 to the tool, which completes a
  * deferred close once the box is gone.
  */
+#include "dialogs/dialogs.h"
+
 #include "context/stream.h"
 #include "context/table.h"
 #include "context/events.h"
-#include "dialogs/dialogs.h"
 
 #include <cstring>
 

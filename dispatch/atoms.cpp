@@ -18,11 +18,12 @@
  * from the operands the row names (DoRow, AnswerRow), and what it answers.
  * The page's prose for each row is in atom_texts.h.
  */
+#include "dispatch/dispatch.h"
+
 #include "context/stream.h"
 #include "context/table.h"
 #include "context/items.h"
 #include "context/events.h"
-#include "dispatch/dispatch.h"
 #include "dispatch/operands.h"
 
 #include <array>

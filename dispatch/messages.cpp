@@ -20,11 +20,12 @@
  * operands the row names. The page's prose for each row is in
  * message_texts.h.
  */
+#include "dispatch/dispatch.h"
+
 #include "context/stream.h"
 #include "context/table.h"
 #include "context/items.h"
 #include "context/events.h"
-#include "dispatch/dispatch.h"
 #include "dispatch/operands.h"
 
 #include <array>

@@ -18,8 +18,9 @@
  * left of the path would name a file the client never named. Operations on
  * a file already open (append, seek, read all, flush, close) go on.
  */
-#include "context/stream.h"
 #include "fileops/fileops.h"
+
+#include "context/stream.h"
 #include "fileops/writer.h"
 #include "shell/shell.h"
 
@@ -61,7 +62,6 @@ uint16_t Fail(StreamContext *ctx, uint16_t code)
     ctx->resultCode = code;
     return code;
 }
-
 
 /* The context's file into path: FMERR_OK, FMERR_BAD_FILENAME while the
  * client's last name is refused, FMERR_FAILED when the joined path does not

@@ -2,9 +2,10 @@
  * results.cpp: the boxes that explain a result code to the user, and the
  * check of the last result that atom 6 makes.
  */
+#include "fileops/fileops.h"
+
 #include "context/stream.h"
 #include "context/events.h"
-#include "fileops/fileops.h"
 #include "shell/shell.h"
 
 #include <array>

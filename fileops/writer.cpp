@@ -22,9 +22,10 @@
  * A failed write stops the append at once: the character in hand and the
  * rest of the data are dropped; what was collected stays for a later flush.
  */
+#include "fileops/fileops.h"
+
 #include "context/stream.h"
 #include "context/items.h"
-#include "fileops/fileops.h"
 #include "fileops/writer.h"
 
 #include <algorithm>

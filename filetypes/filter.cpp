@@ -19,8 +19,9 @@
  * index it hands back all count the same entries, so that an index always
  * points at the pair of its record.
  */
-#include "context/stream.h"
 #include "filetypes/filetypes.h"
+
+#include "context/stream.h"
 #include "shell/shell.h"
 
 #include <cassert>

@@ -17,8 +17,9 @@
  * record's id is already held by another record, and an unregistration walks
  * the older records for the next holder of the id.
  */
-#include "context/stream.h"
 #include "filetypes/filetypes.h"
+
+#include "context/stream.h"
 #include "shell/shell.h"
 
 #include <array>

@@ -12,8 +12,9 @@
  * first, but works from a set of the ids in the list so that its cost is
  * linear in the sizes of the registry and the list.
  */
-#include "context/stream.h"
 #include "filetypes/filetypes.h"
+
+#include "context/stream.h"
 #include "shell/shell.h"
 
 #include <bitset>

@@ -16,8 +16,9 @@
  * the next name and never passes sectionLimit, even when the host filled
  * the whole block without a terminator.
  */
-#include "context/stream.h"
 #include "profiles/profiles.h"
+
+#include "context/stream.h"
 
 #include <cstring>
 

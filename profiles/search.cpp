@@ -10,8 +10,9 @@
  * A context whose path was refused (pathRefused, see context/items.cpp)
  * searches nothing until a folder that fits is set again.
  */
-#include "context/stream.h"
 #include "profiles/profiles.h"
+
+#include "context/stream.h"
 
 #include <cstring>
 

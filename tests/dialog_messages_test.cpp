@@ -4,8 +4,9 @@
  * returns, the chosen path in the caller's buffer, and the buffer left as
  * it was when the dialog is cancelled or fails.
  */
-#include "context/table.h"
 #include "support/dialogs_fixture.h"
+
+#include "context/table.h"
 #include "support/host_folder.h"
 
 #include <string>

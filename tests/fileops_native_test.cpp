@@ -5,8 +5,9 @@
  * system (a full disk, short writes, failing seeks and closes, refused
  * opens and renames) are rows of the table in iofail_native_test.cpp.
  */
-#include "context/stream.h"
 #include "support/fileops_fixture.h"
+
+#include "context/stream.h"
 
 namespace {
 

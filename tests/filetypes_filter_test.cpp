@@ -4,8 +4,9 @@
  * filters built from it, compared byte for byte, with their filter indexes,
  * pattern limits, allocation failures and atoms.
  */
-#include "context/stream.h"
 #include "support/filetypes_fixture.h"
+
+#include "context/stream.h"
 
 #include <algorithm>
 #include <cstdio>

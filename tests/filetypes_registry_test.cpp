@@ -4,8 +4,9 @@
  * atoms that drive them, texts too long for their fields, and allocation
  * failures.
  */
-#include "context/stream.h"
 #include "support/filetypes_fixture.h"
+
+#include "context/stream.h"
 
 #include <cstring>
 #include <string>

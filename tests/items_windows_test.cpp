@@ -4,8 +4,10 @@
  * a name not already short keeps its long form, which items_native_test.cpp
  * checks).
  */
-#include "context/items.h"
 #include "support/folder_fixture.h"
+
+#include "context/items.h"
+#include "context/stream.h"
 
 #include <string>
 

@@ -11,9 +11,10 @@
  * extension LOG, fileName MSG.TXT in a folder of its own), stream 8 open,
  * types TXT (1) and LOG (2) and the group Readable (3) holding TXT.
  */
+#include "filetypes/filetypes.h"
+
 #include "context/stream.h"
 #include "context/table.h"
-#include "filetypes/filetypes.h"
 #include "support/folder_fixture.h"
 
 #include <cstring>

@@ -3,9 +3,10 @@
  * kept for the whole tool, the print-status box with its button and the
  * deferred close, messages 40 and 42 around it, and bad kinds.
  */
+#include "support/dialogs_fixture.h"
+
 #include "context/stream.h"
 #include "context/table.h"
-#include "support/dialogs_fixture.h"
 
 #include <string>
 #include <vector>

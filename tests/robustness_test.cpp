@@ -7,8 +7,9 @@
  * must hold exactly the contexts still open. Run under AddressSanitizer,
  * this catches any read or write outside a buffer.
  */
-#include "context/table.h"
 #include "support/fixture.h"
+
+#include "context/table.h"
 
 #include <algorithm>
 #include <random>

@@ -4,8 +4,9 @@
  * closed (its handle refused afterwards), and an empty directory searches
  * the root of drive C:, which natively is the test's own folder.
  */
-#include "context/stream.h"
 #include "support/search_fixture.h"
+
+#include "context/stream.h"
 
 namespace {
 

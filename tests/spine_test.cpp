@@ -3,9 +3,10 @@
  * forwarding, the deferred close and the stream-level rows of the atom and
  * message handlers.
  */
+#include "support/fixture.h"
+
 #include "context/stream.h"
 #include "context/table.h"
-#include "support/fixture.h"
 
 #include <cstring>
 #include <string>

@@ -6,8 +6,9 @@
 #ifndef FM_TESTS_DIALOGS_FIXTURE_H
 #define FM_TESTS_DIALOGS_FIXTURE_H
 
-#include "context/stream.h"
 #include "dialogs/dialogs.h"
+
+#include "context/stream.h"
 #include "fileops/fileops.h"
 #include "support/filetypes_fixture.h"
 

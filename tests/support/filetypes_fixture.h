@@ -7,8 +7,9 @@
 #ifndef FM_TESTS_FILETYPES_FIXTURE_H
 #define FM_TESTS_FILETYPES_FIXTURE_H
 
-#include "context/stream.h"
 #include "filetypes/filetypes.h"
+
+#include "context/stream.h"
 #include "support/fixture.h"
 
 /* A client flag bit, so that plain types are picked by ApplyTypeMask's

@@ -1,9 +1,10 @@
 /*
  * fixture.cpp: the shared test fixture (see fixture.h).
  */
+#include "support/fixture.h"
+
 #include "context/stream.h"
 #include "context/table.h"
-#include "support/fixture.h"
 
 #include <cstring>
 
