@@ -9,7 +9,7 @@
  */
 #include "context/stream.h"
 #include "context/events.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 void SendStreamEvent(FMVALUE event, StreamContext *ctx)
 {

@@ -32,7 +32,7 @@
  */
 #include "context/stream.h"
 #include "context/items.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 #include <array>
 #include <cassert>

@@ -30,7 +30,9 @@ struct StreamContext {
     uint32_t clientValue16; /* item 16 */
     uint32_t clientValue11; /* item 11 */
     int32_t typeMask;       /* item 17, -1 initially */
-    uint32_t typeMatch;     /* item 18 */
+    uint32_t typeMatch;     /* item 18: ApplyTypeMask selects the types
+                               whose flags differ from typeMatch in a bit
+                               of typeMask (not the ones that match it) */
     uint32_t eventResult;   /* item 21 */
     int32_t createSize;     /* item 19 */
     uint32_t clientValue20; /* item 20 */
@@ -72,7 +74,7 @@ struct StreamContext {
     uint32_t releaseHandle;    /* item 38, -1 initially */
     uint16_t sectionSize;      /* item 41 */
     char *sectionBuffer;
-    uint32_t sectionLimit;     /* bytes of sectionBuffer the host may fill */
+    uint32_t sectionLimit;     /* bytes of sectionBuffer the client may fill */
     uint32_t sectionCursor;
     HANDLE findHandle;
 };

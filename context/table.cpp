@@ -13,7 +13,7 @@
 
 #include "context/stream.h"
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 #include <cassert>
 #include <cstring>

@@ -15,7 +15,7 @@
 
 #include "filetypes/filetypes.h"
 #include "fileops/fileops.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace {
 

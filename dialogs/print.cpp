@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "fileops/fileops.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 HGLOBAL savedDevMode;
 HGLOBAL savedDevNames;

@@ -33,7 +33,8 @@
 #include "fileops/fileops.h"
 #include "filetypes/filetypes.h"
 #include "profiles/profiles.h"
-#include "shell/shell.h"
+#include "search/search.h"
+#include "base/base.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "dialogs/dialogs.h"
 #include "fileops/fileops.h"
 #include "filetypes/filetypes.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace {
 

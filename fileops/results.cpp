@@ -6,7 +6,7 @@
 
 #include "context/stream.h"
 #include "context/events.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 #include <array>
 

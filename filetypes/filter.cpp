@@ -22,7 +22,7 @@
 #include "filetypes/filetypes.h"
 
 #include "context/stream.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 #include <cassert>
 #include <cstring>

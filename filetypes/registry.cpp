@@ -20,7 +20,7 @@
 #include "filetypes/filetypes.h"
 
 #include "context/stream.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 #include <array>
 #include <cassert>

@@ -13,7 +13,7 @@
 #include "dispatch/dispatch.h"
 #include "filetypes/filetypes.h"
 #include "module/module.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 /* The handlers, in the order startup registers them. */
 struct Registration {

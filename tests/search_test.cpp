@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "context/stream.h"
-#include "profiles/profiles.h"
+#include "search/search.h"
 #include "support/build.h"
 #include "support/search_fixture.h"
 

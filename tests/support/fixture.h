@@ -18,7 +18,7 @@
 #include "context/table.h"
 #include "dispatch/dispatch.h"
 #include "module/module.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 struct AtomResult {
     FMVALUE value;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "context/stream.h"
-#include "profiles/profiles.h"
+#include "search/search.h"
 #include "support/folder_fixture.h"
 
 using Names = std::set<std::string>;
