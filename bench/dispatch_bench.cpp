@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "client/standin.h"
+#include "context/table.h"
 #include "dispatch/dispatch.h"
 #include "module/module.h"
 #include "support/ratio_reporter.h"

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "client/standin.h"
+#include "context/stream.h"
+#include "context/table.h"
 #include "filetypes/filetypes.h"
 #include "support/ratio_reporter.h"
 

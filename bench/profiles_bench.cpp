@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "client/standin.h"
+#include "context/table.h"
 #include "dispatch/dispatch.h"
 #include "module/module.h"
 #include "support/ratio_reporter.h"

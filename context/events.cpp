@@ -7,8 +7,9 @@
  * A folder and name that do not fit one path together are sent as the
  * empty path: cut, the path would name another file.
  */
-#include "context/context.h"
-#include "shell/shell.h"
+#include "context/stream.h"
+#include "context/events.h"
+#include "base/base.h"
 
 void SendStreamEvent(FMVALUE event, StreamContext *ctx)
 {

@@ -30,8 +30,9 @@
  *    together reads as the empty text;
  *  - a null text address sets the empty text.
  */
-#include "context/context.h"
-#include "shell/shell.h"
+#include "context/stream.h"
+#include "context/items.h"
+#include "base/base.h"
 
 #include <array>
 #include <cassert>

@@ -9,9 +9,11 @@
  * slots. Invariant, kept by every writer below: slotStream[lastSlot] ==
  * lastStream. At load both are 0 and every slot is free.
  */
-#include "context/context.h"
+#include "context/table.h"
 
-#include "shell/shell.h"
+#include "context/stream.h"
+
+#include "base/base.h"
 
 #include <cassert>
 #include <cstring>
@@ -221,6 +223,14 @@ StreamContext *FollowForwardChain(StreamContext *ctx)
         ctx = GetContext(ctx->forwardStream);
     }
     return ctx;
+}
+
+StreamContext *GetForwardedContext(uint32_t id)
+{
+    StreamContext *ctx = GetContext(id);
+    if (!ctx || ctx->forwardStream == 0)
+        return ctx;
+    return FollowForwardChain(ctx);
 }
 
 void CloseOrRecord(uint32_t stream, const void *operand, uint16_t length)

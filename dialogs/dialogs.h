@@ -10,7 +10,9 @@
 #ifndef FM_DIALOGS_DIALOGS_H
 #define FM_DIALOGS_DIALOGS_H
 
-#include "context/context.h"
+#include "host/hostsvc.h"
+
+struct StreamContext;
 
 /* The Open or Save As dialog for a stream: its types as filters
  * behind "All Files (*.*)", starting in its directory, else in the one

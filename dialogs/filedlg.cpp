@@ -9,11 +9,13 @@
  */
 #include "dialogs/dialogs.h"
 
+#include "context/stream.h"
+
 #include <cstring>
 
 #include "filetypes/filetypes.h"
 #include "fileops/fileops.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace {
 

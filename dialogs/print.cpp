@@ -10,10 +10,14 @@
  */
 #include "dialogs/dialogs.h"
 
+#include "context/stream.h"
+#include "context/table.h"
+#include "context/events.h"
+
 #include <cstring>
 
 #include "fileops/fileops.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 HGLOBAL savedDevMode;
 HGLOBAL savedDevNames;

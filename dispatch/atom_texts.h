@@ -1,3 +1,5 @@
+#include "context/table.h"
+#include "context/items.h"
 /*
  * atom_texts.h: what the reference page (docs/reference.md) says of each
  * atom of atoms.cpp, for form-script authors. Only the generator of that

@@ -19,6 +19,11 @@
  * The page's prose for each row is in atom_texts.h.
  */
 #include "dispatch/dispatch.h"
+
+#include "context/stream.h"
+#include "context/table.h"
+#include "context/items.h"
+#include "context/events.h"
 #include "dispatch/operands.h"
 
 #include <array>
@@ -28,7 +33,8 @@
 #include "fileops/fileops.h"
 #include "filetypes/filetypes.h"
 #include "profiles/profiles.h"
-#include "shell/shell.h"
+#include "search/search.h"
+#include "base/base.h"
 
 namespace {
 

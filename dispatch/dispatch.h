@@ -6,7 +6,7 @@
 #ifndef FM_DISPATCH_DISPATCH_H
 #define FM_DISPATCH_DISPATCH_H
 
-#include "context/context.h"
+#include "host/hostsvc.h"
 
 FMVALUE ToolAtomHandler(FMVALUE atom, uint32_t *status, FMVALUE reserved, void *record);
 FMVALUE ToolMsgHandler(FMVALUE message, uint32_t *status, FMVALUE count, void *args);

@@ -21,6 +21,11 @@
  * message_texts.h.
  */
 #include "dispatch/dispatch.h"
+
+#include "context/stream.h"
+#include "context/table.h"
+#include "context/items.h"
+#include "context/events.h"
 #include "dispatch/operands.h"
 
 #include <array>
@@ -29,7 +34,7 @@
 #include "dialogs/dialogs.h"
 #include "fileops/fileops.h"
 #include "filetypes/filetypes.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #ifndef FM_DISPATCH_OPERANDS_H
 #define FM_DISPATCH_OPERANDS_H
 
-#include "context/context.h"
+#include "context/stream.h"
 
 namespace door {
 

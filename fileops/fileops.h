@@ -13,7 +13,9 @@
 #ifndef FM_FILEOPS_FILEOPS_H
 #define FM_FILEOPS_FILEOPS_H
 
-#include "context/context.h"
+#include "host/hostsvc.h"
+
+struct StreamContext;
 
 /* Result codes, kept in the 16-bit resultCode. */
 enum : uint16_t {

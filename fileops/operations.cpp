@@ -19,8 +19,10 @@
  * a file already open (append, seek, read all, flush, close) go on.
  */
 #include "fileops/fileops.h"
+
+#include "context/stream.h"
 #include "fileops/writer.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 #include <array>
 #include <cerrno>
@@ -48,7 +50,7 @@ struct FileArgs {
 
 /* Every operation starts with resultCode 0 and reads its operand through
  * the answer. */
-FileArgs Begin(StreamContext *ctx, FMVALUE data, FMVALUE length)
+FileArgs ClearResultCode(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
     ctx->resultCode = FMERR_OK;
     return FileArgs{data, length};
@@ -60,7 +62,6 @@ uint16_t Fail(StreamContext *ctx, uint16_t code)
     ctx->resultCode = code;
     return code;
 }
-
 
 /* The context's file into path: FMERR_OK, FMERR_BAD_FILENAME while the
  * client's last name is refused, FMERR_FAILED when the joined path does not
@@ -105,7 +106,7 @@ constexpr std::array<OpenMode, OPEN_MODE_COUNT> OpenModes = {{
 /* 21: an empty file, extended to createSize; not left open. */
 uint16_t CreateFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
-    Begin(ctx, data, length);
+    ClearResultCode(ctx, data, length);
     char path[MAX_PATH];
     if (uint16_t code = FilePath(ctx, path))
         return Fail(ctx, code);
@@ -133,7 +134,7 @@ uint16_t CreateFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
  * fails. */
 uint16_t OpenFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
-    FileArgs args = Begin(ctx, data, length);
+    FileArgs args = ClearResultCode(ctx, data, length);
     if (ctx->fileHandle != 0) {
         ReportError("Stream already has open file: %lu", ctx->streamId);
         return Fail(ctx, FMERR_FAILED);
@@ -158,7 +159,7 @@ uint16_t OpenFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 /* 23: delete the file. */
 uint16_t DeleteFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
-    Begin(ctx, data, length);
+    ClearResultCode(ctx, data, length);
     char path[MAX_PATH];
     if (uint16_t code = FilePath(ctx, path))
         return Fail(ctx, code);
@@ -171,7 +172,7 @@ uint16_t DeleteFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 /* 24: rename within the directory; never onto an existing name. */
 uint16_t RenameFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
-    FileArgs args = Begin(ctx, data, length);
+    FileArgs args = ClearResultCode(ctx, data, length);
     char path[MAX_PATH], target[MAX_PATH];
     if (uint16_t code = FileAndTarget(ctx, args.Name(), path, target))
         return Fail(ctx, code);
@@ -183,7 +184,7 @@ uint16_t RenameFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 /* 25: nothing. */
 uint16_t NoFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
-    Begin(ctx, data, length);
+    ClearResultCode(ctx, data, length);
     return FMERR_OK;
 }
 
@@ -215,7 +216,7 @@ static bool HasOpenFile(StreamContext *ctx)
  * that it never reaches the next file of the stream. */
 uint16_t CloseFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
-    Begin(ctx, data, length);
+    ClearResultCode(ctx, data, length);
     if (!HasOpenFile(ctx))
         return Fail(ctx, FMERR_FAILED);
     uint16_t flushed = FlushForFile(ctx);
@@ -232,7 +233,7 @@ uint16_t CloseFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
  * is. A short write shows only in resultCode (4). */
 uint16_t AppendFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
-    Begin(ctx, data, length);
+    ClearResultCode(ctx, data, length);
     if (ctx->fileHandle == 0) {
         ReportError("Can't append with no file open (stream): %lu", ctx->streamId);
         return Fail(ctx, FMERR_FAILED);
@@ -260,13 +261,13 @@ static uint16_t SeekTo(StreamContext *ctx, LONG offset, int origin)
 
 uint16_t SeekFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
-    FileArgs args = Begin(ctx, data, length);
+    FileArgs args = ClearResultCode(ctx, data, length);
     return SeekTo(ctx, (LONG)args.Number(), FILE_BEGIN);
 }
 
 uint16_t SeekFileEndOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
-    Begin(ctx, data, length);
+    ClearResultCode(ctx, data, length);
     return SeekTo(ctx, 0, FILE_END);
 }
 
@@ -281,7 +282,7 @@ uint16_t SeekFileEndOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
  * file would have left it). */
 uint16_t ReadAllFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
-    FileArgs args = Begin(ctx, data, length);
+    FileArgs args = ClearResultCode(ctx, data, length);
     HFILE file = Handle(ctx);
     LONG size = _llseek(file, 0, FILE_END);
     if (size == HFILE_ERROR)
@@ -310,7 +311,7 @@ uint16_t ReadAllFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 /* 39: write what the writer holds; a short write is 4. */
 uint16_t FlushFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
-    Begin(ctx, data, length);
+    ClearResultCode(ctx, data, length);
     if (!HasOpenFile(ctx))
         return Fail(ctx, FMERR_FAILED);
     uint16_t flushed = FlushForFile(ctx);
@@ -322,7 +323,7 @@ uint16_t FlushFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
  * folder 6, a target that refuses writing 10). */
 uint16_t CopyFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
-    FileArgs args = Begin(ctx, data, length);
+    FileArgs args = ClearResultCode(ctx, data, length);
     char path[MAX_PATH], target[MAX_PATH];
     if (uint16_t code = FileAndTarget(ctx, args.Name(), path, target))
         return Fail(ctx, code);

@@ -3,7 +3,10 @@
  * check of the last result that atom 6 makes.
  */
 #include "fileops/fileops.h"
-#include "shell/shell.h"
+
+#include "context/stream.h"
+#include "context/events.h"
+#include "base/base.h"
 
 #include <array>
 

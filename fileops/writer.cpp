@@ -23,6 +23,9 @@
  * rest of the data are dropped; what was collected stays for a later flush.
  */
 #include "fileops/fileops.h"
+
+#include "context/stream.h"
+#include "context/items.h"
 #include "fileops/writer.h"
 
 #include <algorithm>

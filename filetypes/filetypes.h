@@ -13,7 +13,10 @@
 #ifndef FM_FILETYPES_FILETYPES_H
 #define FM_FILETYPES_FILETYPES_H
 
-#include "context/context.h"
+#include "host/hostsvc.h"
+
+struct StreamContext;
+struct TypeListNode;
 
 /* Bits of FileTypeEntry.flags that the tool interprets; every other bit
  * belongs to the client and is kept as given. */

@@ -20,7 +20,9 @@
  * points at the pair of its record.
  */
 #include "filetypes/filetypes.h"
-#include "shell/shell.h"
+
+#include "context/stream.h"
+#include "base/base.h"
 
 #include <cassert>
 #include <cstring>

@@ -18,7 +18,9 @@
  * the older records for the next holder of the id.
  */
 #include "filetypes/filetypes.h"
-#include "shell/shell.h"
+
+#include "context/stream.h"
+#include "base/base.h"
 
 #include <array>
 #include <cassert>

@@ -13,7 +13,9 @@
  * linear in the sizes of the registry and the list.
  */
 #include "filetypes/filetypes.h"
-#include "shell/shell.h"
+
+#include "context/stream.h"
+#include "base/base.h"
 
 #include <bitset>
 

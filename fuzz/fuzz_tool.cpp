@@ -26,7 +26,8 @@
 #include <vector>
 
 #include "client/standin.h"
-#include "context/context.h"
+#include "context/stream.h"
+#include "context/table.h"
 #include "filetypes/filetypes.h"
 #include "fuzz/input.h"
 #include "tests/support/client_contract.h"

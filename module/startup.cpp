@@ -8,12 +8,12 @@
  * valid) -> shut down (handlers unregistered, type registry released) ->
  * unloaded. Contexts still open at shutdown are not destroyed.
  */
-#include "context/context.h"
+#include "context/table.h"
 #include "dialogs/dialogs.h"
 #include "dispatch/dispatch.h"
 #include "filetypes/filetypes.h"
 #include "module/module.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 /* The handlers, in the order startup registers them. */
 struct Registration {

@@ -368,7 +368,7 @@ size_t PlatformTakeFailedCalls(PlatformFailedCall *out, size_t size);
 #endif
 
 /* The C calling convention, the one of every entry between the client,
- * HOSTSVC.DLL and the tool (the host services, the library's exports, the
+ * HOSTSVC.DLL and the tool (the client's services, the library's exports, the
  * stand-in's controls): __cdecl on Windows, the only one natively. */
 #ifdef _WIN32
 #define FMCDECL __cdecl

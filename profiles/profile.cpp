@@ -8,19 +8,21 @@
  * they land in.
  *
  * The key list: sectionBuffer holds the names of one section, each ended by
- * NUL and the list by one more, as the host writes a list for a null key.
- * The block is one byte longer than the size the host is given; that byte
+ * NUL and the list by one more, as the client writes a list for a null key.
+ * The block is one byte longer than the size the client is given; that byte
  * stays 0 (blocks come zero-filled), so a walk of the list ends inside the
- * block whatever the host left in it. sectionLimit is the size the host
+ * block whatever the client left in it. sectionLimit is the size the client
  * was given (the guard is at that offset); sectionCursor is the offset of
- * the next name and never passes sectionLimit, even when the host filled
+ * the next name and never passes sectionLimit, even when the client filled
  * the whole block without a terminator.
  */
 #include "profiles/profiles.h"
 
+#include "context/stream.h"
+
 #include <cstring>
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace {
 
@@ -117,7 +119,7 @@ FMVALUE LoadSectionKeys(StreamContext *ctx)
         Mem_Free("fil008", ctx->sectionBuffer);
     ctx->sectionCursor = 0;
     ctx->sectionLimit = size;
-    /* One byte more than the host is told of: the list's guard (see top). */
+    /* One byte more than the client is told of: the list's guard (see top). */
     ctx->sectionBuffer = static_cast<char *>(Mem_Alloc("fil008", size + 1, 1));
     if (ctx->sectionBuffer)
         VantrelGetPrivateProfileString(ctx->profileSection, nullptr, "", ctx->sectionBuffer, size,
@@ -134,7 +136,7 @@ FMVALUE NextSectionKey(StreamContext *ctx)
     const char *name = ctx->sectionBuffer + ctx->sectionCursor;
     if (*name == '\0')
         return 0;
-    /* The guard at sectionLimit ends a name the host left unterminated. */
+    /* The guard at sectionLimit ends a name the client left unterminated. */
     uint32_t n = (uint32_t)strnlen(name, ctx->sectionLimit - ctx->sectionCursor);
     FmCopyText(keyName, name);
     ctx->sectionCursor += n < ctx->sectionLimit - ctx->sectionCursor ? n + 1 : n;

@@ -1,20 +1,18 @@
 /*
- * profiles.h: a stream's private-profile file and its directory search.
+ * profiles.h: a stream's private-profile file.
  *
  * Profile access (profile.cpp) reads and writes one value, lists the key
  * names of a section and deletes the file, all through the client's
  * private-profile functions: the tool never parses a profile file itself.
  * The file, section, key, kind and limits are context items (34, 35, 36,
  * 37, 33 and 41). Nothing here logs or touches resultCode.
- *
- * Directory search (search.cpp) lists the entries of the context's
- * directory that match a pattern, one per call, through the Windows search
- * calls; a context has at most one search open (findHandle, null when none).
  */
 #ifndef FM_PROFILES_PROFILES_H
 #define FM_PROFILES_PROFILES_H
 
-#include "context/context.h"
+#include "host/hostsvc.h"
+
+struct StreamContext;
 
 /* Kinds of profile value (item 37). */
 enum : uint16_t { PROFILE_STRING = 0, PROFILE_INT = 1, PROFILE_BOOL = 2 };
@@ -29,7 +27,7 @@ FMVALUE ReadProfileValue(StreamContext *ctx, const void *data, FMVALUE length);
  * profileMaxLen and to profileValue), an integer (the data's number) or a
  * boolean (1 for a non-zero number, else 0). An empty text removes the key,
  * an empty profileKey the whole section. The file is flushed before and
- * after the write. Answers the host's result; another kind answers 0 after
+ * after the write. Answers the client's result; another kind answers 0 after
  * the first flush only. */
 FMVALUE WriteProfileValue(StreamContext *ctx, const void *data, FMVALUE length);
 
@@ -47,15 +45,5 @@ FMVALUE NextSectionKey(StreamContext *ctx);
 
 /* Atom 44: removes the profile file. */
 void DeleteProfileFile(StreamContext *ctx);
-
-/* Atom 32: closes the context's open search, then searches `directory` for
- * the pattern (a terminated text; null searches nothing). Answers the
- * address of findData.cFileName for the first match, else 0. A search path
- * longer than a path can be is refused (0), never cut. */
-FMVALUE FindFirstMatch(StreamContext *ctx, const char *pattern);
-
-/* Atom 33: the next match's name, as FindFirstMatch gives it; at the end,
- * or with no search open, 0, and the search is closed. */
-FMVALUE FindNextMatch(StreamContext *ctx);
 
 #endif /* FM_PROFILES_PROFILES_H */

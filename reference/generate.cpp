@@ -31,7 +31,9 @@
 #include <vector>
 
 #include "client/fmclient/usage.h"
-#include "context/context.h"
+#include "context/stream.h"
+#include "context/table.h"
+#include "context/items.h"
 #include "context/item_texts.h"
 #include "dialogs/dialogs.h"
 #include "dispatch/atom_texts.h"

@@ -5,6 +5,8 @@
  * it was when the dialog is cancelled or fails.
  */
 #include "support/dialogs_fixture.h"
+
+#include "context/table.h"
 #include "support/host_folder.h"
 
 #include <string>

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "context/events.h"
+#include "context/stream.h"
 #include "support/stream_fixture.h"
 
 namespace {

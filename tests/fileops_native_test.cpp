@@ -7,6 +7,8 @@
  */
 #include "support/fileops_fixture.h"
 
+#include "context/stream.h"
+
 namespace {
 
 /* Paths that climb stay on their drive. */

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "context/stream.h"
+#include "context/items.h"
 #include "support/wine_departures.h"
 
 #include "fileops/fileops.h"

@@ -6,6 +6,8 @@
  */
 #include "support/filetypes_fixture.h"
 
+#include "context/stream.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

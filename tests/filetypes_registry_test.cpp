@@ -6,6 +6,8 @@
  */
 #include "support/filetypes_fixture.h"
 
+#include "context/stream.h"
+
 #include <cstring>
 #include <string>
 

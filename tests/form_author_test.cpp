@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "context/stream.h"
+#include "context/table.h"
 #include "filetypes/filetypes.h"
 #include "support/fileops_fixture.h"
 

@@ -32,6 +32,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "context/items.h"
+#include "context/stream.h"
 #include "support/fileops_fixture.h"
 
 namespace {

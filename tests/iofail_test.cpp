@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "context/stream.h"
 #include "support/fileops_fixture.h"
 
 namespace {

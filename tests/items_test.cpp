@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "context/stream.h"
+#include "context/items.h"
 #include "support/items_fixture.h"
 
 namespace {

@@ -6,6 +6,9 @@
  */
 #include "support/folder_fixture.h"
 
+#include "context/items.h"
+#include "context/stream.h"
+
 #include <string>
 
 namespace {

@@ -12,6 +12,9 @@
  * types TXT (1) and LOG (2) and the group Readable (3) holding TXT.
  */
 #include "filetypes/filetypes.h"
+
+#include "context/stream.h"
+#include "context/table.h"
 #include "support/folder_fixture.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
 /*
- * msgbox_test.cpp: the message-box family through the recorder: the host
+ * msgbox_test.cpp: the message-box family through the recorder: the client's
  * notices around each box, counted and in order, captions, styles, beeps,
  * answers, the owner and the window brought back to the top, the bounded
  * formatting buffer, and the assertion report (a real box on Windows:

@@ -4,6 +4,7 @@
  */
 #include <cstring>
 
+#include "context/stream.h"
 #include "support/msgbox_fixture.h"
 
 namespace {

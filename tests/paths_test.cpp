@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace {
 

@@ -5,6 +5,9 @@
  */
 #include "support/dialogs_fixture.h"
 
+#include "context/stream.h"
+#include "context/table.h"
+
 #include <string>
 #include <vector>
 

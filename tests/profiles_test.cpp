@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "context/stream.h"
+#include "context/items.h"
 #include "profiles/profiles.h"
 #include "support/folder_fixture.h"
 
@@ -238,7 +240,7 @@ TEST_F(ProfilesTest, AKeyListWithoutATerminatorEndsAtTheBlock)
     ASSERT_NE(ctx->sectionBuffer, nullptr);
     ASSERT_EQ(ctx->sectionLimit, 10u);
     struct {
-        const char *fill; /* the block's 10 bytes as the host left them */
+        const char *fill; /* the block's 10 bytes as the client left them */
         std::vector<std::string> names;
     } cases[] = {
         {"ABCDEFGHIJ", {"ABCDEFGHIJ"}},

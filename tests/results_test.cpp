@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "context/stream.h"
+#include "context/table.h"
 #include "fileops/fileops.h"
 #include "support/stream_fixture.h"
 

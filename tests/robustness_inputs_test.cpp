@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "context/stream.h"
+#include "context/table.h"
 #include "support/client_contract.h"
 #include "support/fixture.h"
 

@@ -9,6 +9,8 @@
  */
 #include "support/fixture.h"
 
+#include "context/table.h"
+
 #include <algorithm>
 #include <random>
 #include <vector>

@@ -6,6 +6,8 @@
  */
 #include "support/search_fixture.h"
 
+#include "context/stream.h"
+
 namespace {
 
 /* The search that a new one replaces is closed. */

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "profiles/profiles.h"
+#include "context/stream.h"
+#include "search/search.h"
 #include "support/wine_departures.h"
 #include "support/search_fixture.h"
 

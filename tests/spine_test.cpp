@@ -5,6 +5,9 @@
  */
 #include "support/fixture.h"
 
+#include "context/stream.h"
+#include "context/table.h"
+
 #include <cstring>
 #include <string>
 #include <vector>

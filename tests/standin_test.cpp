@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "client/standin.h"
+#include "context/table.h"
 #include "dispatch/dispatch.h"
-#include "shell/shell.h"
+#include "base/base.h"
 #include "support/build.h"
 #include "support/standin_fixture.h"
 

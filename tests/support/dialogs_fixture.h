@@ -7,6 +7,8 @@
 #define FM_TESTS_DIALOGS_FIXTURE_H
 
 #include "dialogs/dialogs.h"
+
+#include "context/stream.h"
 #include "fileops/fileops.h"
 #include "support/filetypes_fixture.h"
 

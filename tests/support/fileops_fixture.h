@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "context/items.h"
+#include "context/stream.h"
 #include "fileops/fileops.h"
 #include "support/host_folder.h"
 #include "support/stream_fixture.h"

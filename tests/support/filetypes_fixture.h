@@ -8,6 +8,8 @@
 #define FM_TESTS_FILETYPES_FIXTURE_H
 
 #include "filetypes/filetypes.h"
+
+#include "context/stream.h"
 #include "support/fixture.h"
 
 /* A client flag bit, so that plain types are picked by ApplyTypeMask's

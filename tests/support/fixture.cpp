@@ -3,6 +3,9 @@
  */
 #include "support/fixture.h"
 
+#include "context/stream.h"
+#include "context/table.h"
+
 #include <cstring>
 
 #include "dialogs/dialogs.h"

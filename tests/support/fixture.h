@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "client/standin.h"
-#include "context/context.h"
+#include "context/table.h"
 #include "dispatch/dispatch.h"
 #include "module/module.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 struct AtomResult {
     FMVALUE value;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "context/items.h"
+#include "context/stream.h"
 #include "support/stream_fixture.h"
 
 class ItemsTest : public StreamTest {

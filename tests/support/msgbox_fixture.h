@@ -1,7 +1,7 @@
 /*
  * msgbox_fixture.h: the fixture of the message boxes (msgbox_test.cpp,
  * msgbox_windows_test.cpp): the recorder, with the owner of the last box
- * kept, and the host notices that come around each box.
+ * kept, and the client's notices that come around each box.
  */
 #ifndef FM_TESTS_MSGBOX_FIXTURE_H
 #define FM_TESTS_MSGBOX_FIXTURE_H

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "profiles/profiles.h"
+#include "context/stream.h"
+#include "search/search.h"
 #include "support/folder_fixture.h"
 
 using Names = std::set<std::string>;

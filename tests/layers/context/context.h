@@ -1,1 +1,1 @@
-#include "shell/shell.h"
+#include "base/base.h"

@@ -15,7 +15,7 @@
  * Every box and beep goes through the user-interface seam (FmUi). Formatted
  * texts are cut to their 512-byte buffer.
  */
-#include "shell/shell.h"
+#include "base/base.h"
 
 /* Each printf-style box formats into a buffer of this size (511 characters
  * and the terminator). */

@@ -1,14 +1,19 @@
 /*
- * combined.cpp: the dialogs that other client components ask for without a
- * stream. Each runs in a context made for the request and destroyed before
- * the answer, so nothing of it outlives the call but the printer choice
- * and the directory remembered under a dirKey (none here).
+ * streamless.cpp: the dialogs that other client components ask for without
+ * a stream (messages 64, 65, 68 and 71). Each runs in a context made for
+ * the request and destroyed before the answer, so nothing of it outlives
+ * the call but the printer choice and the directory remembered under a
+ * dirKey (none here).
  */
 #include "dialogs/dialogs.h"
 
+#include "context/stream.h"
+#include "context/table.h"
+#include "context/items.h"
+
 #include "fileops/fileops.h"
 #include "filetypes/filetypes.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "shell/shell.h"
-#include "../shell/shell.h"
+#include "base/base.h"
+#include "../base/base.h"
 int Promised(const char *text);
 
 int Kept(int value)

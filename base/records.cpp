@@ -3,7 +3,7 @@
  * received them. Message boxes and the log read them; the print-status box
  * takes its template from the module record.
  */
-#include "shell/shell.h"
+#include "base/base.h"
 
 HWND frameWindow;
 const ClientWindows *clientWindows;

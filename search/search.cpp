@@ -10,11 +10,13 @@
  * A context whose path was refused (pathRefused, see context/items.cpp)
  * searches nothing until a folder that fits is set again.
  */
-#include "profiles/profiles.h"
+#include "search/search.h"
+
+#include "context/stream.h"
 
 #include <cstring>
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 /*
- * shell.h: the tool shell: the debug log, the client's records as startup
- * keeps them, message boxes and the path helpers.
+ * base.h: what every layer above the client's interface leans on: the
+ * debug log, the client's records as startup keeps them, message boxes and
+ * the assertion report, and the path helpers.
  */
-#ifndef FM_SHELL_SHELL_H
-#define FM_SHELL_SHELL_H
+#ifndef FM_BASE_BASE_H
+#define FM_BASE_BASE_H
 
 #include "host/hostsvc.h"
 
@@ -38,4 +39,4 @@ bool JoinedPathFits(const char *directory, const char *name);
  * is the empty text and the answer false. */
 bool JoinWhole(char *dest, const char *directory, const char *name);
 
-#endif /* FM_SHELL_SHELL_H */
+#endif /* FM_BASE_BASE_H */

@@ -1,9 +1,9 @@
 /*
  * log.cpp: ReportError, the tool's only log. Each call is one line at level
- * 2 through the host's debug log, with the log handle read from the client's
+ * 2 through the client's debug log, with the log handle read from the client's
  * module record at the moment of the call.
  */
-#include "shell/shell.h"
+#include "base/base.h"
 
 void ReportError(const char *format, ...)
 {

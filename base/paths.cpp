@@ -6,7 +6,7 @@
  * Every destination is a MAX_PATH (260-byte) buffer. A result that would
  * not fit is cut to 259 characters: no helper writes past its destination.
  */
-#include "shell/shell.h"
+#include "base/base.h"
 
 #include <cstring>
 
