@@ -1,6 +1,7 @@
 /*
  * fileops_fixture.h: the fixture of the file operations
- * (fileops_test.cpp, fileops_native_test.cpp): one open stream whose
+ * (fileops_test.cpp, fileops_native_test.cpp, writer_test.cpp,
+ * writer_pieces_test.cpp): one open stream whose
  * directory is a fresh HostFolder, the clock fixed, and the operations
  * driven through their atoms.
  */
