@@ -40,6 +40,11 @@ protected:
 
     void TearDown() override
     {
+        /* A bound of the writer that did not hold shows the assertion
+         * report (FM_ASSERT) and goes on: the test fails here. */
+        for (const std::string &line : lines)
+            if (line.find("Assertion failed in") != std::string::npos)
+                ADD_FAILURE() << line;
         if (ctx && ctx->fileHandle != 0)
             _lclose((HFILE)ctx->fileHandle);
         folder.Remove();
