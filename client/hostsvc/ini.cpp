@@ -53,6 +53,7 @@
  */
 #ifndef _WIN32
 
+#include "client/hostsvc/ini_file.h"
 #include "client/hostsvc/internal.h"
 
 #include <algorithm>
@@ -68,147 +69,17 @@
 #include <unordered_map>
 #include <vector>
 
+/* The parsed file and the text rules (ini_file.h). */
+using namespace ini;
+
 namespace {
 
-constexpr std::string_view CRLF = "\r\n";
-constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 /* How long after its last change a file's stamps are not yet trusted. */
 constexpr int64_t CACHE_SETTLE_NS = 100 * 1000 * 1000;
 /* Files kept parsed at once; the cache is emptied when it would hold more. */
 constexpr size_t CACHE_FILES = 16;
 
 bool cacheOn = true;
-
-/* What Windows trims: white space and the old end-of-file mark Ctrl-Z. */
-bool IsBlank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r') || c == '\x1a';
-}
-
-bool IsLineBreak(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
-std::string_view Trim(std::string_view text)
-{
-    size_t first = 0, last = text.size();
-    while (first < last && IsBlank(text[first]))
-        first++;
-    while (last > first && IsBlank(text[last - 1]))
-        last--;
-    return text.substr(first, last - first);
-}
-
-std::string_view TrimLeading(std::string_view text)
-{
-    size_t first = 0;
-    while (first < text.size() && IsBlank(text[first]))
-        first++;
-    return text.substr(first);
-}
-
-char Fold(char c)
-{
-    return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
-}
-
-/* The key under which a name is indexed: the name in upper case. */
-std::string Folded(std::string_view name)
-{
-    std::string key(name);
-    for (char &c : key)
-        c = Fold(c);
-    return key;
-}
-
-/* What a write puts in the file of a name or value it is given: the text
- * without its leading blanks, up to its first line break. */
-std::string_view Written(const char *text)
-{
-    std::string_view view = TrimLeading(text);
-    size_t end = 0;
-    while (end < view.size() && !IsLineBreak(view[end]))
-        end++;
-    return view.substr(0, end);
-}
-
-std::string_view Unquoted(std::string_view value)
-{
-    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-        return value.substr(1, value.size() - 2);
-    return value;
-}
-
-/* One line of the file: where it lies in the text, and what it is. A file
- * has a record per line: the small fields go last, so that they share the
- * padding. */
-struct IniLine {
-    enum Kind : uint8_t { BLANK, SECTION, ENTRY };
-    size_t start;           /* first byte */
-    size_t end;             /* the byte after its text, before its line end */
-    std::string_view name;  /* section or entry name */
-    std::string_view value; /* an entry's value, trimmed, quotes kept */
-    Kind kind;
-    uint8_t breakLength;    /* of its line end: 2 for CR LF, 0 for a last line without one */
-    bool hasValue = false;  /* an entry with '=' */
-
-    /* The first byte of the next line. */
-    size_t Next() const { return end + breakLength; }
-    /* An entry that a key list shows: one with a value, not a comment. */
-    bool Listed() const { return kind == ENTRY && hasValue && name.substr(0, 1) != ";"; }
-};
-
-constexpr size_t NO_LINE = std::string_view::npos;
-
-/* A section: its header line and the lines up to the next header; the
- * section of the empty name that the lines before the first header make
- * has no header line (NO_LINE). Only the first section of a name is
- * indexed; its entries by name, first one winning. */
-struct IniSection {
-    size_t header;
-    size_t first; /* its first line after the header */
-    size_t end;   /* the next section's header, or the number of lines */
-    /* Its entries by name, open addressing: each slot holds the name's
-     * folded hash (high half) and its line + 1 (low half), 0 when free. A
-     * table of a power of two slots, at most half full; a name's probe ends
-     * at its first entry, so the first of two entries of one name wins. */
-    std::vector<uint64_t> keys;
-};
-
-uint32_t FoldedHash(std::string_view name)
-{
-    uint32_t hash = 2166136261u;
-    for (char c : name)
-        hash = (hash ^ (unsigned char)Fold(c)) * 16777619u;
-    return hash;
-}
-
-bool SameFolded(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (Fold(a[i]) != Fold(b[i]))
-            return false;
-    return true;
-}
-
-/* What identifies one state of a file on the host. */
-struct FileStamp {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    struct timespec modified;
-    struct timespec changed;
-
-    bool operator==(const FileStamp &o) const
-    {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
 
 FileStamp StampOf(const struct stat &info)
 {
@@ -219,137 +90,6 @@ int64_t Nanoseconds(const struct timespec &t)
 {
     return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
 }
-
-/* A file parsed. Its views point into `text`, which never changes. */
-struct IniFile {
-    std::string text;
-    std::vector<IniLine> lines;
-    std::vector<IniSection> sections;
-    std::unordered_map<std::string, size_t> sectionIndex; /* first of each name */
-    size_t bodyStart = 0; /* the first byte after a byte-order mark */
-    /* The file is unchanged while its stamp is; `trusted` says whether the
-     * stamp was old enough when the file was read to be relied on. */
-    FileStamp stamp{};
-    bool trusted = false;
-    /* The line end that new lines get: the file's first one, else CR LF. */
-    std::string_view lineEnd = CRLF;
-
-    explicit IniFile(std::string contents) : text(std::move(contents)) { Parse(); }
-    IniFile(const IniFile &) = delete;
-    IniFile &operator=(const IniFile &) = delete;
-
-    const IniSection *FindSection(std::string_view name) const
-    {
-        auto it = sectionIndex.find(Folded(name));
-        return it == sectionIndex.end() ? nullptr : &sections[it->second];
-    }
-
-    std::string_view SectionName(const IniSection &section) const
-    {
-        return section.header == NO_LINE ? std::string_view() : lines[section.header].name;
-    }
-
-    /* The first byte of line `at`, or the end of the text past the last. */
-    size_t StartOf(size_t at) const { return at < lines.size() ? lines[at].start : text.size(); }
-
-    /* The line of the entry in the section, or npos. */
-    size_t FindKey(const IniSection &section, std::string_view key) const
-    {
-        size_t slot = FindSlot(section.keys, key);
-        return slot == NO_LINE || section.keys[slot] == 0 ? NO_LINE : (size_t)(section.keys[slot] & 0xFFFFFFFFu) - 1;
-    }
-
-private:
-    /* The slot of `name` in a key table, or the free slot where it would go;
-     * NO_LINE for an empty table. */
-    size_t FindSlot(const std::vector<uint64_t> &table, std::string_view name) const
-    {
-        if (table.empty())
-            return NO_LINE;
-        uint64_t hash = FoldedHash(name);
-        size_t mask = table.size() - 1;
-        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            uint64_t entry = table[slot];
-            if (entry == 0 || ((entry >> 32) == hash && SameFolded(lines[(entry & 0xFFFFFFFFu) - 1].name, name)))
-                return slot;
-        }
-    }
-
-    void IndexKeys(IniSection &section)
-    {
-        size_t count = 0;
-        for (size_t i = section.first; i < section.end; i++)
-            count += lines[i].kind == IniLine::ENTRY;
-        if (count == 0)
-            return;
-        size_t size = 4;
-        while (size < 2 * count)
-            size *= 2;
-        section.keys.assign(size, 0);
-        for (size_t i = section.first; i < section.end; i++) {
-            if (lines[i].kind != IniLine::ENTRY)
-                continue;
-            size_t slot = FindSlot(section.keys, lines[i].name);
-            if (section.keys[slot] == 0)
-                section.keys[slot] = (uint64_t)FoldedHash(lines[i].name) << 32 | (uint64_t)(i + 1);
-        }
-    }
-
-    void Parse()
-    {
-        std::string_view all = text;
-        if (all.substr(0, UTF8_BOM.size()) == UTF8_BOM)
-            bodyStart = UTF8_BOM.size();
-        bool ended = false; /* lineEnd taken from the first line end */
-        /* At most a line per line-end byte, and one more: room made at
-         * once, so that the lines are never moved (room never used costs
-         * nothing until it is touched). */
-        lines.reserve((size_t)std::count(text.begin(), text.end(), '\n') +
-                      (size_t)std::count(text.begin(), text.end(), '\r') + 1);
-        for (size_t start = bodyStart; start < all.size();) {
-            size_t end = start;
-            while (end < all.size() && !IsLineBreak(all[end]))
-                end++;
-            size_t next = end;
-            if (next < all.size())
-                next += all.substr(next, 2) == CRLF ? 2 : 1;
-            if (!ended && next > end) {
-                lineEnd = all.substr(end, next - end);
-                ended = true;
-            }
-            lines.push_back(ParseLine(all.substr(start, end - start), start, end, next));
-            start = next;
-        }
-        sections.push_back(IniSection{NO_LINE, 0, lines.size(), {}});
-        sectionIndex.emplace(std::string(), 0);
-        for (size_t i = 0; i < lines.size(); i++) {
-            const IniLine &line = lines[i];
-            if (line.kind == IniLine::SECTION) {
-                sections.back().end = i;
-                sections.push_back(IniSection{i, i + 1, lines.size(), {}});
-                sectionIndex.emplace(Folded(line.name), sections.size() - 1);
-            }
-        }
-        for (IniSection &section : sections)
-            IndexKeys(section);
-    }
-
-    static IniLine ParseLine(std::string_view line, size_t start, size_t end, size_t next)
-    {
-        uint8_t breakLength = (uint8_t)(next - end);
-        std::string_view text = Trim(line);
-        if (text.empty())
-            return {start, end, {}, {}, IniLine::BLANK, breakLength};
-        size_t close = text.rfind(']');
-        if (text[0] == '[' && close != std::string_view::npos)
-            return {start, end, Trim(text.substr(1, close - 1)), {}, IniLine::SECTION, breakLength};
-        size_t equals = text.find('=');
-        if (equals == std::string_view::npos)
-            return {start, end, text, {}, IniLine::ENTRY, breakLength};
-        return {start, end, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1)), IniLine::ENTRY, breakLength,
-                true};
-    }
-};
 
 using IniPtr = std::shared_ptr<const IniFile>;
 
