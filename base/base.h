@@ -24,6 +24,20 @@ void ShowInfoMessage(const char *format, ...);
 void ShowErrorMessage(const char *format, ...);
 int AskQuestion(const char *format, ...);
 void ReportAssertion(const char *fileName, int line);
+/* Checks an invariant where it is kept: a false condition shows the
+ * assertion report with the file's name and the line. Compiled in where
+ * NDEBUG is not defined (every build that runs the tests; only Release
+ * defines it); with NDEBUG the condition is never evaluated. */
+#ifdef __FILE_NAME__
+#define FM_ASSERT_FILE __FILE_NAME__
+#else
+#define FM_ASSERT_FILE __FILE__
+#endif
+#ifdef NDEBUG
+#define FM_ASSERT(condition) ((void)sizeof(!(condition)))
+#else
+#define FM_ASSERT(condition) ((condition) ? (void)0 : ReportAssertion(FM_ASSERT_FILE, __LINE__))
+#endif
 
 /* Path helpers. Every destination is a 260-byte buffer (MAX_PATH); a result
  * that would not fit is cut to 259 characters. */

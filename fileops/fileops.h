@@ -130,7 +130,7 @@ uint16_t ResultFromError(FMVALUE error);
 
 /* ---- formatted text writer (writer.cpp, writer.h) -------------------------
  *
- * The bits of textFlags (item 17) and the writer's limits, which the
+ * The bits of textFlags (item 15) and the writer's limits, which the
  * client's lineWidth and indent are held to. */
 enum : uint32_t {
     TEXT_CRLF = 4,   /* every CR written is followed by LF */

@@ -10,7 +10,7 @@
  * flush (close or flush of the file), so an append of a few lines usually
  * writes nothing.
  *
- * Invariants (see TextWork in fileops.h): wordLen <= 249, lineLen <= 255,
+ * Invariants (see TextWork in writer.h): wordLen <= 249, lineLen <= 255,
  * blockLen + 1 <= 1024. They hold because:
  *  - a word is placed before the character that would make it 250 long;
  *  - lineWidth counts as at most 256 and a line without wrapping is broken
@@ -18,6 +18,8 @@
  *  - indent counts as at most 766 and the block is written first when the
  *    indent and the line would take it past 1020 bytes, leaving room for
  *    CR, LF and the terminator.
+ *
+ * Each is checked (FM_ASSERT) where text is about to be added.
  *
  * A failed write stops the append at once: the character in hand and the
  * rest of the data are dropped; what was collected stays for a later flush.
@@ -27,6 +29,7 @@
 #include "context/stream.h"
 #include "context/items.h"
 #include "fileops/writer.h"
+#include "shell/shell.h"
 
 #include <algorithm>
 #include <array>
@@ -155,6 +158,9 @@ uint16_t FinishLine(StreamContext *ctx, TextWork *work, bool lineEnd)
         if (uint16_t failed = WriteTextBlock(ctx, work))
             return failed;
     }
+    /* The indent, the line, CR LF and the terminator fit the block. */
+    FM_ASSERT(work->lineLen <= TEXT_LINE_MAX);
+    FM_ASSERT(work->blockLen + indent + work->lineLen + 2u < TEXT_BLOCK_SIZE);
     char *out = work->outputBlock + work->blockLen;
     memset(out, ' ', indent);
     memcpy(out + indent, work->currentLine, work->lineLen);
@@ -199,6 +205,7 @@ inline void CopyShort(char *dst, size_t dstRoom, const char *src, size_t srcRoom
         if (uint16_t failed = BreakLine(ctx, work))
             return failed;
     }
+    FM_ASSERT(n <= TEXT_WORD_MAX && work->lineLen + n - skip <= TEXT_LINE_MAX);
     CopyShort(work->currentLine + work->lineLen, sizeof work->currentLine - work->lineLen, src + skip,
               srcRoom - skip, n - skip);
     work->lineLen = (uint16_t)(work->lineLen + n - skip);
@@ -255,6 +262,7 @@ size_t PlaceInputLines(StreamContext *ctx, TextWork *work, const RunScanner &sca
     const uint8_t *on = in;  /* bytes from here to p are on the line, not yet copied there */
     unsigned lineLen = work->lineLen; /* with those bytes */
     auto copyOn = [&] {
+        FM_ASSERT(lineLen <= TEXT_LINE_MAX);
         memcpy(work->currentLine + work->lineLen, on, (size_t)(p - on));
         work->lineLen = (uint16_t)lineLen;
         work->currentLine[lineLen] = '\0';
@@ -327,6 +335,7 @@ uint16_t AddRun(StreamContext *ctx, TextWork *work, const uint8_t *run, size_t c
             if (uint16_t failed = PlaceWord(ctx, work))
                 return failed;
         }
+        FM_ASSERT(work->wordLen < TEXT_WORD_MAX);
         size_t n = std::min<size_t>(count, TEXT_WORD_MAX - work->wordLen);
         memcpy(work->pendingWord + work->wordLen, run, n);
         work->wordLen = (uint16_t)(work->wordLen + n);
@@ -342,6 +351,8 @@ uint16_t AddRun(StreamContext *ctx, TextWork *work, const uint8_t *run, size_t c
  * item reference never arrives here. */
 uint16_t PutChar(StreamContext *ctx, TextWork *work, uint8_t c, uint8_t cls)
 {
+    /* Room for one more character: its callers place a full word first. */
+    FM_ASSERT(work->wordLen < TEXT_WORD_MAX);
     switch (cls) {
     case IS_SPACE:
         if (work->wordHasText) {
@@ -369,6 +380,7 @@ uint16_t PutChar(StreamContext *ctx, TextWork *work, uint8_t c, uint8_t cls)
 
 uint16_t WriteTextBlock(StreamContext *ctx, TextWork *work)
 {
+    FM_ASSERT(work->blockLen < TEXT_BLOCK_SIZE);
     /* An empty block writes nothing: _lwrite of 0 bytes would end the file
      * at the current position. */
     if (work->blockLen == 0)

@@ -166,7 +166,7 @@ TEST_F(PlatformFiles, HandlesAreNeverZeroOrMinusOne)
 /* A position that needs more than 32 bits fails and the position stays,
  * as Windows documents _llseek (SetFilePointer without its high word);
  * Wine moves there and answers the low 32 bits. Up to 4 GB - 1 both agree
- * (platform_files_test.cpp). The file grows sparse past 4 GB - 2. */
+ * (platform_files_handles_test.cpp). The file grows sparse past 4 GB - 2. */
 TEST_F(PlatformFiles, ASeekPastFourGigabytesFailsAndThePositionStays)
 {
     FileHandle file(_lcreat(Path("big.bin").c_str(), 0));

@@ -64,7 +64,7 @@ DWORD NativeResolve(const char *path, HostPath &out, unsigned flags = 0);
 /* The DOS devices: CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 are
  * devices in every folder, in any case and with any extension ("nul.txt",
  * "C:\DIR\Con .log"): the last name counts up to its first dot, without
- * the spaces before that dot. What each kind answers is kept in file.cpp. */
+ * the spaces before that dot. What each kind answers is kept in devices.cpp. */
 enum NativeDeviceKind {
     NATIVE_NOT_A_DEVICE,
     NATIVE_CONSOLE,     /* CON */

@@ -1,6 +1,7 @@
 /*
  * fileops_fixture.h: the fixture of the file operations
- * (fileops_test.cpp, fileops_native_test.cpp): one open stream whose
+ * (fileops_test.cpp, fileops_native_test.cpp, writer_test.cpp,
+ * writer_pieces_test.cpp): one open stream whose
  * directory is a fresh HostFolder, the clock fixed, and the operations
  * driven through their atoms.
  */
@@ -41,6 +42,11 @@ protected:
 
     void TearDown() override
     {
+        /* A bound of the writer that did not hold shows the assertion
+         * report (FM_ASSERT) and goes on: the test fails here. */
+        for (const std::string &line : lines)
+            if (line.find("Assertion failed in") != std::string::npos)
+                ADD_FAILURE() << line;
         if (ctx && ctx->fileHandle != 0)
             _lclose((HFILE)ctx->fileHandle);
         folder.Remove();

@@ -1,7 +1,7 @@
 /*
  * platform_files_fixture.h: the fixtures of the platform's file calls
- * (platform_files_test.cpp, and platform_files_native_test.cpp for what
- * only the native layer has). Each test works in a fresh HostFolder.
+ * (platform_files_test.cpp, platform_files_handles_test.cpp, and
+ * platform_files_native_test.cpp for what only the native layer has). Each test works in a fresh HostFolder.
  */
 #ifndef FM_TESTS_PLATFORM_FILES_FIXTURE_H
 #define FM_TESTS_PLATFORM_FILES_FIXTURE_H

@@ -1,7 +1,8 @@
 /*
  * standin_fixture.h: the fixtures of the stand-in client (standin_test.cpp,
- * standin_native_test.cpp): the stand-in reset with its transcript
- * captured, and its files and private profiles in a fresh folder.
+ * standin_routing_test.cpp, standin_native_test.cpp): the stand-in reset
+ * with its transcript captured, and its files and private profiles in a
+ * fresh folder.
  */
 #ifndef FM_TESTS_STANDIN_FIXTURE_H
 #define FM_TESTS_STANDIN_FIXTURE_H
