@@ -12,12 +12,10 @@
  * The source of a copy or move is looked at before its target: a source
  * that is missing, or a device, answers first.
  *
- * Where Wine departs from Windows, this layer follows Windows:
- *  - MoveFileA that changes only the case of a name changes it on disk
- *    (Wine keeps the old case);
- *  - CopyFileA gives its target the source's read-only attribute, also
- *    when it replaces an existing file (Wine leaves a replaced file
- *    writable).
+ * Where Wine departs from Windows, this layer follows Windows: the rows
+ * RenameCase and CopyReadOnly of tests/support/wine_departures.h (MoveFileA
+ * that changes only the case of a name; CopyFileA's read-only attribute on
+ * a target it replaces).
  *
  * Sharing (the handle table of handles.cpp): deleting or renaming a file
  * that has a handle open fails with ERROR_SHARING_VIOLATION (no OpenFile
