@@ -182,8 +182,7 @@ StreamContext *NewContext(void)
         ReportError("Couldn't allocate memory for context!");
         return nullptr;
     }
-    ctx->typeMask = -1;
-    ctx->releaseHandle = 0xFFFFFFFFu;
+    StartItems(ctx);
     return ctx;
 }
 

@@ -5,7 +5,6 @@
  */
 #include "reference/tables.h"
 
-#include <cstring>
 #include <map>
 
 #include "context/context.h"
@@ -95,28 +94,14 @@ static std::string KindWords(int kind)
     }
 }
 
-/* What an item holds when the context opens: read from a context as
- * NewContext makes it. */
-static std::string StartWords(const ItemFact &f, const StreamContext *fresh)
+/* What an item holds when the context opens: its row's start value. */
+static std::string StartWords(const ItemFact &f)
 {
     if (f.get == ItemGetRule::Date || f.get == ItemGetRule::Time)
         return "today's";
     if (!IsNumberItem(f))
         return "empty";
-    const char *field = reinterpret_cast<const char *>(fresh) + f.offset;
-    uint32_t value;
-    if (f.size == sizeof(uint16_t)) {
-        uint16_t v;
-        memcpy(&v, field, sizeof v);
-        value = v;
-    } else if (f.size == sizeof(uint32_t)) {
-        memcpy(&value, field, sizeof value);
-    } else {
-        FMVALUE v;
-        memcpy(&v, field, sizeof v);
-        value = (uint32_t)v;
-    }
-    return value == 0xFFFFFFFFu ? "4294967295 (-1)" : std::to_string(value);
+    return f.start == 0xFFFFFFFFu ? "4294967295 (-1)" : std::to_string(f.start);
 }
 
 void Items(std::ostream &out)
@@ -124,11 +109,6 @@ void Items(std::ostream &out)
     std::map<int, const ItemText *> texts;
     for (const ItemText &t : itemTexts)
         texts[t.item] = &t;
-    StreamContext *fresh = NewContext();
-    if (!fresh) {
-        Problem("no memory for a context");
-        return;
-    }
     out << "| Item | Name | Kind | Width | Starts at | Set (atom 3) | Read (atom 4) | Written by `\\e` | What it is for "
            "|\n|---|---|---|---|---|---|---|---|---|\n";
     std::string refused;
@@ -145,11 +125,10 @@ void Items(std::ostream &out)
             continue;
         }
         out << "| " << item << " | " << (f.name ? f.name : "") << " | " << (IsNumberItem(f) ? "number" : "text")
-            << " | " << WidthWords(f) << " | " << StartWords(f, fresh) << " | " << Cell(SetWords(f.set)) << " | "
+            << " | " << WidthWords(f) << " | " << StartWords(f) << " | " << Cell(SetWords(f.set)) << " | "
             << Cell(GetWords(f.get)) << " | "
             << KindWords(f.get == ItemGetRule::Refused ? -1 : f.kind) << " | " << Cell(texts[item]->text) << " |\n";
     }
-    Mem_Free("fil001", fresh); /* not FreeContext: it would tell the client */
     for (const ItemText &t : itemTexts)
         if (t.item > ITEM_LAST)
             Problem("context/item_texts.h describes item " + std::to_string(t.item) + ", which has no row");

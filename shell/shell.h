@@ -23,6 +23,13 @@ void ShowInfoMessage(const char *format, ...);
 void ShowErrorMessage(const char *format, ...);
 int AskQuestion(const char *format, ...);
 void ReportAssertion(const char *fileName, int line);
+/* An invariant checked in debug builds: when it does not hold, the tool's
+ * assertion box (ReportAssertion) names the file and line. */
+#ifdef NDEBUG
+#define FM_ASSERT(condition) ((void)sizeof(!(condition)))
+#else
+#define FM_ASSERT(condition) ((condition) ? (void)0 : ReportAssertion(__FILE__, __LINE__))
+#endif
 
 /* Path helpers. Every destination is a 260-byte buffer (MAX_PATH); a result
  * that would not fit is cut to 259 characters. */
