@@ -7,7 +7,7 @@
  * must hold exactly the contexts still open. Run under AddressSanitizer,
  * this catches any read or write outside a buffer.
  */
-#include "support/client_contract.h"
+#include "support/contract_check.h"
 #include "support/fixture.h"
 
 #include <random>
@@ -92,7 +92,7 @@ TEST_F(Robustness, RandomMessagesWithNumberArgumentsAnswer)
     /* Messages whose arguments are all numbers: every message number,
      * with argument counts from 0 to 4, but those that take a text or a
      * buffer and those whose arguments drawn hold bytes with a count, as
-     * the client's table says. */
+     * the client's table says (and any where it and the row differ). */
     for (int i = 0; i < 20000; i++) {
         FMVALUE message = pick(80);
         std::vector<FMVALUE> args;
@@ -104,6 +104,7 @@ TEST_F(Robustness, RandomMessagesWithNumberArgumentsAnswer)
         }
         contract::MsgSlots slots = contract::AddressSlots((uint16_t)message);
         bool address = slots.texts != 0 || slots.buffers != 0;
+        address = address || !contract::MessageMismatch((uint16_t)message).empty();
         for (uint32_t j = 0; j < count; j++)
             address = address || contract::ArgIsAddress((uint16_t)message, lows, count, j);
         if (address)
