@@ -419,7 +419,7 @@ TEST_F(Spine, StreamMessagesNeedAStream)
     EXPECT_EQ(0u, Msg(32, {6}, &status));
     EXPECT_EQ(2u, status);
     EXPECT_EQ((Strings{"Failing GetContext -- No context for stream 6", "Invalid SID for message: 32"}), Logs());
-    for (FMVALUE m : {13u, 32u, 37u, 63u, 72u, 500u}) {
+    for (FMVALUE m : {13u, 32u, 37u, 63u, (unsigned)MsgRowLimit(), 500u}) {
         status = 9;
         EXPECT_EQ(0u, Msg(m, {5}, &status)) << m;
         EXPECT_EQ(0u, status) << m;
