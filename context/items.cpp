@@ -3,10 +3,10 @@
  * the client sets with atom 3 or message 3 and reads with atom 4 or
  * message 4, and the kind by which the text writer renders each.
  *
- * Items 1 to 44 are described by one constant table, ItemRows, indexed by
+ * Items 1 to ITEM_LAST are described by one constant table, ItemRows, indexed by
  * item number: how the item is set, how it is read, and the field it lives
  * in (offset, size and name in StreamContext), and how the text writer
- * renders it (its kind). Item 0, item 39 and every number above 44 are
+ * renders it (its kind). Item 0, item 39 and every number above ITEM_LAST are
  * refused in both directions, with one log line. ItemFactOf hands a row to
  * the reference page, whose prose for each item is in item_texts.h.
  *
