@@ -3,10 +3,10 @@
  * the client sets with atom 3 or message 3 and reads with atom 4 or
  * message 4, and the kind by which the text writer renders each.
  *
- * Items 1 to 44 are described by one constant table, ItemRows, indexed by
+ * Items 1 to ITEM_LAST are described by one constant table, ItemRows, indexed by
  * item number: how the item is set, how it is read, and the field it lives
  * in (offset, size and name in StreamContext), and how the text writer
- * renders it (its kind). Item 0, item 39 and every number above 44 are
+ * renders it (its kind). Item 0, item 39 and every number above ITEM_LAST are
  * refused in both directions, with one log line. ItemFactOf hands a row to
  * the reference page, whose prose for each item is in item_texts.h.
  *
@@ -28,14 +28,17 @@
  *    (SetDirectoryBelow) sets the directory by the same rule, and the
  *    full path (items 8, 44) of a directory and name that do not fit
  *    together reads as the empty text;
- *  - a null text address sets the empty text.
+ *  - a null text address sets the empty text;
+ *  - a number item's start value is in its row (StartItems, for
+ *    NewContext).
+ * The rows' bounds are checked when the table is built (RowsKeepTheirBounds),
+ * the fields' at run time in debug builds (FM_ASSERT).
  */
 #include "context/stream.h"
 #include "context/items.h"
 #include "base/base.h"
 
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <cstring>
 
@@ -53,6 +56,7 @@ struct ItemRow {
     uint16_t size;    /* of the field, in bytes */
     const char *name; /* the field's name; a name of its own without one */
     Kind kind;
+    uint32_t start;   /* a number item's value in a new context (0 unless given) */
 };
 
 enum { ITEM_COUNT = ITEM_LAST + 1 };
@@ -81,7 +85,7 @@ constexpr std::array<ItemRow, ITEM_COUNT> ItemRows = [] {
     t[14] = {S::Number, G::Number, FIELD(clientValue14), K::Low16};
     t[15] = {S::Number, G::Number, FIELD(textFlags), K::Long};
     t[16] = {S::Number, G::Number, FIELD(clientValue16), K::Long};
-    t[17] = {S::Number, G::Number, FIELD(typeMask), K::Long};
+    t[17] = {S::Number, G::Number, FIELD(typeMask), K::Long, 0xFFFFFFFFu};
     t[18] = {S::Number, G::Number, FIELD(typeMatch), K::Long};
     t[19] = {S::Number, G::Number, FIELD(createSize), K::Long};
     t[20] = {S::Number, G::Number, FIELD(clientValue20), K::Long};
@@ -102,7 +106,7 @@ constexpr std::array<ItemRow, ITEM_COUNT> ItemRows = [] {
     t[35] = {S::Text, G::Refused, FIELD(profileSection), K::Text};
     t[36] = {S::Text, G::Refused, FIELD(profileKey), K::Text};
     t[37] = {S::Number, G::Refused, FIELD(profileKind), K::Text};
-    t[38] = {S::Number, G::Number, FIELD(releaseHandle), K::Low16};
+    t[38] = {S::Number, G::Number, FIELD(releaseHandle), K::Low16, 0xFFFFFFFFu};
     t[39] = {S::Refused, G::Refused, NO_FIELD(nullptr), K::Text};
     t[40] = {S::Number, G::Number, FIELD(dirKey), K::Long};
     t[41] = {S::Number, G::Number, FIELD(sectionSize), K::Low16};
@@ -114,6 +118,28 @@ constexpr std::array<ItemRow, ITEM_COUNT> ItemRows = [] {
 
 #undef FIELD
 #undef NO_FIELD
+
+/* The bounds each row keeps: a number field is 16 or 32 bits or an
+ * address-sized value, a text field is terminated within its size and read
+ * into a 260-byte buffer, a field lies inside the record, and only a
+ * number item has a start value of its own. */
+constexpr bool RowsKeepTheirBounds()
+{
+    for (const ItemRow &row : ItemRows) {
+        if (row.offset + row.size > sizeof(StreamContext))
+            return false;
+        bool number = row.set == SetRule::Number || row.get == GetRule::Number || row.get == GetRule::Low16;
+        bool text = row.set == SetRule::Text || row.set == SetRule::Name || row.get == GetRule::Text;
+        if (number && row.size != sizeof(uint16_t) && row.size != sizeof(uint32_t) && row.size != sizeof(FMVALUE))
+            return false;
+        if (text && (row.size == 0 || row.size > MAX_PATH))
+            return false;
+        if (!number && row.start != 0)
+            return false;
+    }
+    return true;
+}
+static_assert(RowsKeepTheirBounds(), "ItemRows: a row's field is out of its stated bounds");
 
 /* Every number field is 16 or 32 bits, or an address-sized value that
  * carries 32 bits (printerDC). */
@@ -127,7 +153,7 @@ const ItemRow *FindRow(uint16_t item)
 void StoreNumber(StreamContext *ctx, const ItemRow &row, uint32_t value)
 {
     char *field = (char *)ctx + row.offset;
-    assert(row.size == sizeof(uint16_t) || row.size == sizeof(uint32_t) || row.size == sizeof(FMVALUE));
+    FM_ASSERT(row.size == sizeof(uint16_t) || row.size == sizeof(uint32_t) || row.size == sizeof(FMVALUE));
     if (row.size == sizeof(uint16_t)) {
         uint16_t v = (uint16_t)value;
         memcpy(field, &v, sizeof v);
@@ -176,18 +202,26 @@ void ToShortForm(char *output)
 
 ItemKind ItemKindView::operator[](int item) const
 {
-    assert(item >= 0 && item < ITEM_KIND_COUNT);
+    FM_ASSERT(item >= 0 && item < ITEM_KIND_COUNT);
     return ItemRows[item].kind;
 }
 
 const ItemKindView ItemKindTable{};
+
+void StartItems(StreamContext *ctx)
+{
+    for (const ItemRow &row : ItemRows)
+        if (row.start != 0)
+            StoreNumber(ctx, row, row.start);
+}
 
 bool ItemFactOf(uint16_t item, ItemFact *fact)
 {
     const ItemRow *row = FindRow(item);
     if (!row || (row->set == SetRule::Refused && row->get == GetRule::Refused))
         return false;
-    *fact = {row->name, row->set, row->get, row->offset, row->size, item < ITEM_KIND_COUNT ? (int)row->kind : -1};
+    *fact = {row->name, row->set, row->get, row->offset, row->size, item < ITEM_KIND_COUNT ? (int)row->kind : -1,
+             row->start};
     return true;
 }
 
@@ -249,6 +283,7 @@ FMVALUE SetContextItem(StreamContext *ctx, FMVALUE item, FMVALUE data, FMVALUE l
     case SetRule::Text: {
         char *field = (char *)ctx + row->offset;
         FmCopyText(field, text, row->size);
+        FM_ASSERT(memchr(field, '\0', row->size) != nullptr);
         return FmAddr(field);
     }
     case SetRule::Name: {
@@ -260,6 +295,7 @@ FMVALUE SetContextItem(StreamContext *ctx, FMVALUE item, FMVALUE data, FMVALUE l
             if (field == ctx->directory)
                 ctx->pathRefused = 0;
         }
+        FM_ASSERT(memchr(field, '\0', row->size) != nullptr);
         return FmAddr(field);
     }
     case SetRule::Path: {
@@ -340,6 +376,6 @@ FMVALUE GetContextItem(StreamContext *ctx, FMVALUE item, char *output)
     default:
         return 0;
     }
-    assert(memchr(output, '\0', MAX_PATH) != nullptr);
+    FM_ASSERT(memchr(output, '\0', MAX_PATH) != nullptr);
     return FmAddr(output);
 }

@@ -46,6 +46,7 @@ struct ItemFact {
     uint16_t offset;
     uint16_t size;
     int kind; /* an ItemKind, or -1 */
+    uint32_t start; /* a number item's value in a new context */
 };
 enum { ITEM_LAST = 44 };
 bool ItemFactOf(uint16_t item, ItemFact *fact);
@@ -54,6 +55,8 @@ bool ItemFactOf(uint16_t item, ItemFact *fact);
 FMVALUE SetContextItem(StreamContext *ctx, FMVALUE item, FMVALUE data, FMVALUE length);
 FMVALUE GetContextItem(StreamContext *ctx, FMVALUE item, char *output);
 void SetProfilePath(StreamContext *ctx, const char *text);
+/* Gives a new context's number items their start values (NewContext). */
+void StartItems(StreamContext *ctx);
 /* directory := base joined with name (atom 36), lifting a refused path;
  * refused itself, as an over-long item 42 is, when the two do not fit
  * together. */

@@ -11,6 +11,7 @@
  */
 #include "context/table.h"
 
+#include "context/items.h"
 #include "context/stream.h"
 
 #include "base/base.h"
@@ -184,8 +185,7 @@ StreamContext *NewContext(void)
         ReportError("Couldn't allocate memory for context!");
         return nullptr;
     }
-    ctx->typeMask = -1;
-    ctx->releaseHandle = 0xFFFFFFFFu;
+    StartItems(ctx);
     return ctx;
 }
 

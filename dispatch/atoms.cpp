@@ -4,9 +4,9 @@
  * Every atom of protocol 8 arrives here with an AtomRecord. The handler
  * finds the stream's context, follows its forwarding chain and carries out
  * the atom's row of atomTable below; the atom's value and a status go back
- * to the client. Every atom number below 45 has one row; a row without a
- * function (NoRow), and every number above 44, answers status 0 and its
- * defaultResult.
+ * to the client. Every atom number below the last row's has one row; a
+ * row without a function (NoRow), and every number past the last row
+ * (AtomRowLimit), answers status 0 and its defaultResult.
  *
  * Most rows name the subsystem's function itself: Do and Answer call it
  * with operands read from the atom (Context, DataNumber, TextOrNull, ...),
@@ -310,14 +310,12 @@ constexpr AtomRow atomRows[] = {
     DoRow<DeleteProfileFile, Context>(44, "delete profile file"),
 };
 
-constexpr size_t ATOM_LIMIT = 45; /* atoms 0 to 44 */
+/* One past the last row: every number below has exactly one row, in
+ * number order (the order the page lists them in). */
+constexpr size_t ATOM_LIMIT = std::size(atomRows);
 
-/* Every number below ATOM_LIMIT has exactly one row, in number order (the
- * order the page lists them in). */
 constexpr bool EveryAtomHasOneRow()
 {
-    if (std::size(atomRows) != ATOM_LIMIT)
-        return false;
     for (size_t i = 0; i < std::size(atomRows); i++)
         if (atomRows[i].fact.atom != i)
             return false;
@@ -367,6 +365,11 @@ const AtomFact *AtomFacts(size_t *count)
 {
     *count = atomFacts.size();
     return atomFacts.data();
+}
+
+uint16_t AtomRowLimit(void)
+{
+    return (uint16_t)ATOM_LIMIT;
 }
 
 FMVALUE ToolAtomHandler(FMVALUE atom, uint32_t *status, FMVALUE, void *record)

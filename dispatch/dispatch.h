@@ -45,11 +45,13 @@ struct AtomFact {
 /* The atoms that have a row, in number order. */
 const AtomFact *AtomFacts(size_t *count);
 
-/* A message's argument: a number (or address: the slot carries either), a
- * number of which the low 16 bits count, a text address, a text address
- * read only when passed, a 260-byte buffer the message writes, or the
- * length of argument 1's bytes (0: argument 1 is the number itself). */
-enum class MsgArgument : uint8_t { Unused, Number, Low16, Text, TextIfGiven, Buffer, Length, TypeIdOrOwn };
+/* A message's argument: a number, a number of which the low 16 bits count,
+ * a text address, a text address read only when passed, a 260-byte buffer
+ * the message writes, data (the number itself, or the address of its bytes
+ * when the Length argument after it is not 0, or of a text: a text item's
+ * value, a file operation's name or text), or the count of that data's
+ * bytes. */
+enum class MsgArgument : uint8_t { Unused, Number, Low16, Text, TextIfGiven, Buffer, Data, Length, TypeIdOrOwn };
 enum class MsgAnswer : uint8_t { Zero, Result, Custom };
 enum { MSG_FACT_ARGS = 6 };
 
@@ -62,5 +64,11 @@ struct MsgFact {
 };
 /* The rows of the message table, in number order. */
 const MsgFact *MsgFacts(size_t *count);
+
+/* Every atom and message number below its limit has a row (one that does
+ * nothing included); from the limit up, none has: an atom answers status 0
+ * and its defaultResult, a message 0 with status 0. */
+uint16_t AtomRowLimit(void);
+uint16_t MsgRowLimit(void);
 
 #endif /* FM_DISPATCH_DISPATCH_H */

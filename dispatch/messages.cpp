@@ -6,8 +6,8 @@
  * context of the stream in argument 0 (after forwarding); without one it
  * logs "Invalid SID for message" and answers 0 with status 2. Messages 0
  * and 40 to 42 manage streams and the deferred close; 64 and above need no
- * stream. A row without a function, and every number above 71, answers 0
- * with status 0.
+ * stream. A row without a function, and every number past the last row
+ * (MsgRowLimit), answers 0 with status 0.
  *
  * Most rows name the subsystem's function itself: Do and Answer call it
  * with operands read from the call (Context, Arg<I>, Text<I>, ...), Do
@@ -83,12 +83,23 @@ struct Low16 {
     static constexpr MsgArgument kind = MsgArgument::Low16;
     static uint16_t Get(const MsgCall &c) { return FmLow16(c.Arg(I)); }
 };
-/* The operand's length: the low 16 bits of argument 2. */
-struct Length {
-    static constexpr FMVALUE index = 2;
-    static constexpr MsgArgument kind = MsgArgument::Length;
-    static uint16_t Get(const MsgCall &c) { return c.OperandLength(); }
+/* Argument I as data: the number itself, or the address of bytes when
+ * the count after it is not 0, or of a text (see MsgArgument::Data). */
+template <FMVALUE I>
+struct Data {
+    static constexpr FMVALUE index = I;
+    static constexpr MsgArgument kind = MsgArgument::Data;
+    static FMVALUE Get(const MsgCall &c) { return c.Arg(I); }
 };
+/* The count of argument I - 1's bytes: the low 16 bits of argument I
+ * (Length: argument 2, the operand's length). */
+template <FMVALUE I>
+struct Count {
+    static constexpr FMVALUE index = I;
+    static constexpr MsgArgument kind = MsgArgument::Length;
+    static uint16_t Get(const MsgCall &c) { return FmLow16(c.Arg(I)); }
+};
+using Length = Count<2>;
 /* Argument I as a text or a buffer; TextIfGiven is null when the caller
  * passed no argument I. */
 template <FMVALUE I>
@@ -264,7 +275,7 @@ constexpr MsgRow OwnRow(uint16_t m, bool stream, const char *name, Args args, Ms
 template <FileOp F>
 constexpr MsgRow FileRow(uint16_t m, const char *name)
 {
-    return DoRow<F, Context, Arg<1>, Length>(m, m, STREAM, name);
+    return DoRow<F, Context, Data<1>, Length>(m, m, STREAM, name);
 }
 
 constexpr MsgRow NoRow(uint16_t first, uint16_t last)
@@ -279,10 +290,10 @@ constexpr char FILE_OPERATION[] = "file operation";
 constexpr MsgRow msgRows[] = {
     /* 0: a new stream, or forwarding. */
     OwnRow(0, NO_STREAM, "new stream or forward", {A::Number, A::Number}, MsgOpenStream),
-    OwnRow(1, STREAM, "close context", {A::Unused, A::Number, A::Length}, MsgClose),
+    OwnRow(1, STREAM, "close context", {A::Unused, A::Data, A::Length}, MsgClose),
     NoRow(2, 2),
     /* 3: set an item: argument 1 the item, 2 the data, 3 its length. */
-    DoRow<SetContextItem, Context, Arg<1>, Arg<2>, Low16<3>>(3, 3, STREAM, "set item"),
+    DoRow<SetContextItem, Context, Arg<1>, Data<2>, Count<3>>(3, 3, STREAM, "set item"),
     /* 4: read an item into the context's item buffer. */
     AnswerRow<GetContextItem, Context, Arg<1>, ItemBuffer>(4, STREAM, "get item"),
     /* 5: send an event to the stream's form. */
@@ -349,7 +360,13 @@ constexpr MsgRow msgRows[] = {
     AnswerRow<SaveFileOnPath, Buffer<0>, Text<1>>(71, NO_STREAM, "Save As dialog on a path"),
 };
 
-constexpr size_t MSG_LIMIT = 72; /* messages 0 to 71 */
+/* One past the last row's last number. */
+constexpr size_t MSG_LIMIT = [] {
+    size_t limit = 0;
+    for (const MsgRow &row : msgRows)
+        limit = row.fact.last + 1u > limit ? row.fact.last + 1u : limit;
+    return limit;
+}();
 
 struct MsgEntry {
     bool stream;
@@ -428,6 +445,11 @@ const MsgFact *MsgFacts(size_t *count)
 {
     *count = msgFacts.size();
     return msgFacts.data();
+}
+
+uint16_t MsgRowLimit(void)
+{
+    return (uint16_t)MSG_LIMIT;
 }
 
 FMVALUE ToolMsgHandler(FMVALUE message, uint32_t *status, FMVALUE count, void *args)

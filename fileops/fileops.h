@@ -33,6 +33,7 @@ enum : uint16_t {
     FMERR_NO_DEFAULT_PRINTER = 11,
     FMERR_NO_PRINTER_DRIVERS = 12,
     FMERR_NOTHING_TO_PRINT = 13, /* stored only by the client */
+    FMERR_CODE_COUNT             /* one past the last code: each code below has its box row */
 };
 
 /* Flags of CheckResult (atom 6). */
@@ -44,8 +45,9 @@ enum : uint32_t {
 
 /* The box of one code: its name, its text (null: nothing is shown), its
  * caption (null: the system's default) and the MessageBox style. Null for
- * a code past FMERR_NOTHING_TO_PRINT. */
+ * FMERR_CODE_COUNT and above. */
 struct ResultBox {
+    uint16_t code;
     const char *name;
     const char *text;
     const char *caption;

@@ -15,23 +15,40 @@ namespace {
 constexpr UINT WARNING_BOX = MB_ICONEXCLAMATION | MB_OK;
 constexpr UINT ERROR_BOX = MB_ICONHAND | MB_OK;
 
-/* Indexed by code; codes past the end show nothing. */
-constexpr std::array<ResultBox, FMERR_NOTHING_TO_PRINT + 1> ResultBoxes = {{
-    {"FMERR_OK", nullptr, nullptr, 0},
-    {"FMERR_CANCELLED", nullptr, nullptr, 0},
-    {"FMERR_FAILED", "The disk operation could not be completed.", nullptr, WARNING_BOX},
-    {"FMERR_BAD_FILENAME", "The filename specified is invalid.", nullptr, WARNING_BOX},
-    {"FMERR_DISK_FULL", "There is not enough disk space to complete the operation.", nullptr, WARNING_BOX},
-    {"FMERR_FILE_NOT_FOUND", "The specified file could not be found.", nullptr, WARNING_BOX},
-    {"FMERR_PATH_NOT_FOUND", "The given path does not exist.", nullptr, WARNING_BOX},
-    {"FMERR_FILE_EXISTS", "A file by that name already exists in the current directory.", nullptr, WARNING_BOX},
-    {"FMERR_READ_FAILED", "Unable to read from the specified file.", nullptr, WARNING_BOX},
-    {"FMERR_WRITE_FAILED", "Unable to write to the specified file.", nullptr, WARNING_BOX},
-    {"FMERR_ACCESS_DENIED", "Access to the specified file has been denied.", nullptr, WARNING_BOX},
-    {"FMERR_NO_DEFAULT_PRINTER", "You must declare a default printer.", nullptr, WARNING_BOX},
-    {"FMERR_NO_PRINTER_DRIVERS", "No printer drivers have been installed.", nullptr, WARNING_BOX},
-    {"FMERR_NOTHING_TO_PRINT", "You must display text or a picture before using this function.", HOST_CAPTION, ERROR_BOX},
-}};
+#define CODE(name) name, #name
+
+/* One row per code, in code order; codes past the end show nothing. A row
+ * without a box says so with a null text. */
+constexpr ResultBox resultRows[] = {
+    {CODE(FMERR_OK), nullptr, nullptr, 0},
+    {CODE(FMERR_CANCELLED), nullptr, nullptr, 0},
+    {CODE(FMERR_FAILED), "The disk operation could not be completed.", nullptr, WARNING_BOX},
+    {CODE(FMERR_BAD_FILENAME), "The filename specified is invalid.", nullptr, WARNING_BOX},
+    {CODE(FMERR_DISK_FULL), "There is not enough disk space to complete the operation.", nullptr, WARNING_BOX},
+    {CODE(FMERR_FILE_NOT_FOUND), "The specified file could not be found.", nullptr, WARNING_BOX},
+    {CODE(FMERR_PATH_NOT_FOUND), "The given path does not exist.", nullptr, WARNING_BOX},
+    {CODE(FMERR_FILE_EXISTS), "A file by that name already exists in the current directory.", nullptr, WARNING_BOX},
+    {CODE(FMERR_READ_FAILED), "Unable to read from the specified file.", nullptr, WARNING_BOX},
+    {CODE(FMERR_WRITE_FAILED), "Unable to write to the specified file.", nullptr, WARNING_BOX},
+    {CODE(FMERR_ACCESS_DENIED), "Access to the specified file has been denied.", nullptr, WARNING_BOX},
+    {CODE(FMERR_NO_DEFAULT_PRINTER), "You must declare a default printer.", nullptr, WARNING_BOX},
+    {CODE(FMERR_NO_PRINTER_DRIVERS), "No printer drivers have been installed.", nullptr, WARNING_BOX},
+    {CODE(FMERR_NOTHING_TO_PRINT), "You must display text or a picture before using this function.", HOST_CAPTION, ERROR_BOX},
+};
+
+#undef CODE
+
+/* Every code below FMERR_CODE_COUNT has its row, at its own index. */
+constexpr bool EveryCodeHasItsBox()
+{
+    if (std::size(resultRows) != FMERR_CODE_COUNT)
+        return false;
+    for (size_t i = 0; i < std::size(resultRows); i++)
+        if (resultRows[i].code != i)
+            return false;
+    return true;
+}
+static_assert(EveryCodeHasItsBox(), "resultRows: a result code has no box row, or a row is out of order");
 
 /* The event that tells a form its stream's last operation failed. */
 constexpr FMVALUE EVENT_FAILED = 7;
@@ -40,15 +57,15 @@ constexpr FMVALUE EVENT_FAILED = 7;
 
 const ResultBox *ResultBoxOf(FMVALUE code)
 {
-    return code < ResultBoxes.size() ? &ResultBoxes[code] : nullptr;
+    return code < std::size(resultRows) ? &resultRows[code] : nullptr;
 }
 
 void ShowResultMessage(FMVALUE code)
 {
     uint16_t c = FmLow16(code);
-    if (c >= ResultBoxes.size() || !ResultBoxes[c].text)
+    if (c >= std::size(resultRows) || !resultRows[c].text)
         return;
-    const ResultBox &box = ResultBoxes[c];
+    const ResultBox &box = resultRows[c];
     ShowMessage(box.text, box.caption, box.style);
 }
 

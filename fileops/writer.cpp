@@ -29,7 +29,7 @@
 #include "context/stream.h"
 #include "context/items.h"
 #include "fileops/writer.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 #include <algorithm>
 #include <array>

@@ -12,7 +12,8 @@
  *
  * Atom and message numbers are drawn over the whole 16-bit range and with
  * high bits set, so rows added to the tables are fuzzed as soon as they
- * exist. Message arguments are numbers or addresses as the client passes
+ * exist; the seeds (scripts/fuzz --seeds) include each atom's example on
+ * the reference page, which every atom that reads an operand must have. Message arguments are numbers or addresses as the client passes
  * them: where the client's contract says an argument is the address of a
  * text or of a 260-byte buffer (tests/support/client_contract.h), a number drawn for it becomes
  * null or a text, since no client hands the tool a number there.

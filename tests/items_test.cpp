@@ -16,69 +16,71 @@ namespace {
 
 /* ---- number items ------------------------------------------------------ */
 
-enum Width { W16, W32, LOW16 /* 32 bits stored, 16 read */ };
-
-struct NumberCase {
+/* The items of the tool's table, each with its field in the record: the
+ * cases below are made from the table, so a new item is tested the day it
+ * has its row. */
+struct ItemCase {
     uint16_t item;
-    Width width;
-    bool readable;
-    uint32_t (*field)(const StreamContext &);
+    ItemFact fact;
 };
 
-#define FIELD_OF(name) [](const StreamContext &c) { return (uint32_t)c.name; }
+std::vector<ItemCase> ItemCases(bool (*which)(const ItemFact &))
+{
+    std::vector<ItemCase> cases;
+    for (uint16_t item = 0; item <= ITEM_LAST; item++) {
+        ItemFact f{};
+        if (ItemFactOf(item, &f) && which(f))
+            cases.push_back({item, f});
+    }
+    return cases;
+}
 
-const NumberCase numberCases[] = {
-    {1, W16, true, FIELD_OF(typeId)},
-    {2, W16, true, FIELD_OF(groupId)},
-    {5, W32, true, FIELD_OF(typeFlags)},
-    {9, LOW16, true, FIELD_OF(fileHandle)},
-    {10, W16, true, FIELD_OF(resultCode)},
-    {11, W32, true, FIELD_OF(clientValue11)},
-    {12, W16, true, FIELD_OF(lineWidth)},
-    {13, W16, true, FIELD_OF(indent)},
-    {14, W16, true, FIELD_OF(clientValue14)},
-    {15, W32, true, FIELD_OF(textFlags)},
-    {16, W32, true, FIELD_OF(clientValue16)},
-    {17, W32, true, FIELD_OF(typeMask)},
-    {18, W32, true, FIELD_OF(typeMatch)},
-    {19, W32, true, FIELD_OF(createSize)},
-    {20, W32, true, FIELD_OF(clientValue20)},
-    {21, W32, true, FIELD_OF(eventResult)},
-    {22, W16, true, FIELD_OF(typeCount)},
-    {23, W16, true, FIELD_OF(fromPage)},
-    {24, W16, true, FIELD_OF(toPage)},
-    {25, W16, true, FIELD_OF(minPage)},
-    {26, W16, true, FIELD_OF(maxPage)},
-    {27, W16, true, FIELD_OF(copies)},
-    {28, LOW16, true, FIELD_OF(printerDC)},
-    {32, W32, true, FIELD_OF(textMode)},
-    {33, W16, true, FIELD_OF(profileMaxLen)},
-    {37, W16, false, FIELD_OF(profileKind)},
-    {38, W32, true, FIELD_OF(releaseHandle)},
-    {40, W32, true, FIELD_OF(dirKey)},
-    {41, W16, true, FIELD_OF(sectionSize)},
-};
+bool IsNumber(const ItemFact &f)
+{
+    return f.set == ItemSetRule::Number;
+}
 
-#undef FIELD_OF
+/* A number field's value, of the width the row states (little-endian, as
+ * both builds are). */
+uint64_t FieldValue(const StreamContext &c, const ItemFact &f)
+{
+    uint64_t value = 0;
+    memcpy(&value, reinterpret_cast<const char *>(&c) + f.offset, f.size);
+    return value;
+}
 
-/* 65536 + 7: a 16-bit field keeps 7, the setter answers the whole value. */
+/* 65536 + 7: a 16-bit field keeps 7, the setter answers the whole value; a
+ * 16-bit read (Low16) of a wider field answers 7 too. */
 TEST_F(ItemsTest, NumberItemsStoreTheirWidthAndAnswerTheWholeValue)
 {
     constexpr uint32_t wide = 65536 + 7;
-    for (const NumberCase &c : numberCases) {
-        SCOPED_TRACE("item " + std::to_string(c.item));
+    for (const ItemCase &c : ItemCases(IsNumber)) {
+        SCOPED_TRACE("item " + std::to_string(c.item) + " " + c.fact.name);
         Clear();
+        bool narrow = c.fact.size == sizeof(uint16_t);
         EXPECT_EQ(Set(c.item, wide), wide);
-        EXPECT_EQ(c.field(*ctx), c.width == W16 ? 7u : wide);
+        EXPECT_EQ(FieldValue(*ctx, c.fact), narrow ? 7u : wide);
         FMVALUE read = GetContextItem(ctx, c.item, ctx->itemBuffer);
-        if (c.readable) {
-            EXPECT_EQ(read, c.width == W32 ? wide : 7u);
+        if (c.fact.get != ItemGetRule::Refused) {
+            EXPECT_EQ(read, narrow || c.fact.get == ItemGetRule::Low16 ? 7u : wide);
             EXPECT_TRUE(lines.empty());
         } else {
             EXPECT_EQ(read, 0u);
             EXPECT_EQ(Logs(), std::vector<std::string>{"GetContextItem:Invalid item type: " + std::to_string(c.item)});
         }
     }
+}
+
+/* A new context holds each number item's start value, read back as such. */
+TEST_F(ItemsTest, NumberItemsStartAtTheirStartValues)
+{
+    for (const ItemCase &c : ItemCases(IsNumber)) {
+        SCOPED_TRACE("item " + std::to_string(c.item) + " " + c.fact.name);
+        uint64_t mask = c.fact.size >= sizeof(uint32_t) ? 0xFFFFFFFFu : 0xFFFFu;
+        EXPECT_EQ(FieldValue(*ctx, c.fact) & mask, c.fact.start & mask);
+    }
+    EXPECT_EQ(ctx->typeMask, -1); /* the two of their own */
+    EXPECT_EQ(ctx->releaseHandle, 0xFFFFFFFFu);
 }
 
 TEST_F(ItemsTest, NumberArrivesAsBigEndianBytesOrAsTheValueItself)
@@ -134,7 +136,7 @@ struct RefusalCase {
 };
 
 const RefusalCase refusalCases[] = {
-    {0, false, false},      {39, false, false},     {45, false, false},     {1000, false, false},
+    {0, false, false},      {39, false, false},     {ITEM_LAST + 1, false, false},     {1000, false, false},
     {0xFFFF, false, false}, {0x10000, false, false}, /* low 16 bits 0 */
     {30, false, true},      {31, false, true},      {34, true, false},      {35, true, false},
     {36, true, false},      {37, true, false},      {65537, true, true},    /* item 1 */
@@ -169,27 +171,10 @@ TEST_F(ItemsTest, RefusedItemsLogAndChangeNothing)
 
 /* ---- text items -------------------------------------------------------- */
 
-struct TextCase {
-    uint16_t item;
-    char *(*field)(StreamContext &);
-    size_t size;
-};
-
-#define TEXT_OF(name) [](StreamContext &c) { return c.name; }, sizeof(StreamContext::name)
-
-const TextCase textCases[] = {
-    {3, TEXT_OF(extension)},       {4, TEXT_OF(typeDescription)}, {6, TEXT_OF(fileName)},
-    {7, TEXT_OF(directory)},       {29, TEXT_OF(statusText)},     {35, TEXT_OF(profileSection)},
-    {36, TEXT_OF(profileKey)},     {42, TEXT_OF(directory)},      {43, TEXT_OF(fileName)},
-};
-
-/* The items of a file or directory name: cut, they would name another. */
-bool IsNameItem(uint16_t item)
+bool IsText(const ItemFact &f)
 {
-    return item == 6 || item == 7 || item == 42 || item == 43;
+    return f.set == ItemSetRule::Text || f.set == ItemSetRule::Name;
 }
-
-#undef TEXT_OF
 
 /* Each text lands in its own field, cut to the field's size (a name that
  * does not fit leaves its field empty), and a null address sets the empty
@@ -197,17 +182,19 @@ bool IsNameItem(uint16_t item)
 TEST_F(ItemsTest, TextItemsAreCopiedCutAndNeverOverrun)
 {
     const std::string huge(10000, 'x');
-    for (const TextCase &c : textCases) {
-        SCOPED_TRACE("item " + std::to_string(c.item));
-        char *field = c.field(*ctx);
+    for (const ItemCase &c : ItemCases(IsText)) {
+        SCOPED_TRACE("item " + std::to_string(c.item) + " " + c.fact.name);
+        char *field = reinterpret_cast<char *>(ctx) + c.fact.offset;
+        size_t size = c.fact.size;
+        bool name = c.fact.set == ItemSetRule::Name; /* cut, it would name another */
 
         EXPECT_EQ(SetText(c.item, "Mixed.txt"), FmAddr(field));
         EXPECT_STREQ(field, "Mixed.txt"); /* case kept */
 
         EXPECT_EQ(SetText(c.item, huge), FmAddr(field));
-        EXPECT_EQ(strlen(field), IsNameItem(c.item) ? 0 : c.size - 1);
-        EXPECT_EQ(SetText(c.item, std::string(c.size - 1, 'y')), FmAddr(field));
-        EXPECT_EQ(strlen(field), c.size - 1); /* a text that just fits is whole */
+        EXPECT_EQ(strlen(field), name ? 0 : size - 1);
+        EXPECT_EQ(SetText(c.item, std::string(size - 1, 'y')), FmAddr(field));
+        EXPECT_EQ(strlen(field), size - 1); /* a text that just fits is whole */
 
         EXPECT_EQ(Set(c.item, 0, 0), FmAddr(field));
         EXPECT_STREQ(field, "");

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "dispatch/dispatch.h"
 #include "fileops/fileops.h"
 
 namespace {
@@ -55,6 +56,28 @@ std::ostream &operator<<(std::ostream &out, const Outcome &o)
     for (const std::string &l : o.lines)
         out << "\n  " << l;
     return out;
+}
+
+/* The tool's message rows, and the numbers first to last. */
+std::vector<MsgFact> Facts()
+{
+    size_t n;
+    const MsgFact *facts = MsgFacts(&n);
+    return std::vector<MsgFact>(facts, facts + n);
+}
+
+std::set<uint16_t> Range(uint16_t first, uint16_t last)
+{
+    std::set<uint16_t> numbers;
+    for (uint16_t m = first; m <= last; m++)
+        numbers.insert(m);
+    return numbers;
+}
+
+std::set<uint16_t> operator+(std::set<uint16_t> a, const std::set<uint16_t> &b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
 }
 
 } // namespace
@@ -328,6 +351,14 @@ TEST_F(MessagesTable, EveryMessageWithTooFewExactAndExtraArguments)
          "\"" + Path("E.TXT") + "\"", {}, answer(STANDIN_SAVE, "E.TXT"), "", true},
     };
 
+    /* Every message that does something has its row here. */
+    std::set<uint16_t> played;
+    for (const Row &row : rows)
+        played.insert(row.message);
+    for (const MsgFact &f : Facts())
+        for (uint16_t m = f.first; f.name && m <= f.last; m++)
+            EXPECT_TRUE(played.count(m)) << "message " << m << " (" << f.name << ") has no row in this test";
+
     for (const Row &row : rows) {
         SCOPED_TRACE(std::to_string(row.message) + " " + row.what);
         Args args = row.args(*this);
@@ -356,19 +387,25 @@ TEST_F(MessagesTable, EveryMessageWithTooFewExactAndExtraArguments)
     }
 }
 
-/* Every number from 1 to 63 but 40 to 42 needs its stream in argument 0; every
- * number without a row, and the first number above the table, answers 0
- * with status 0 and leaves everything as it was. */
+/* Every number of a row that needs a stream (1 to 63 but 40 to 42) needs
+ * it in argument 0; every number without a row, and the first number past
+ * the table, answers 0 with status 0 and leaves everything as it was. */
 TEST_F(MessagesTable, StreamsAndNumbersWithoutARow)
 {
-    const std::set<uint16_t> withRow = {0,  1,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 14, 15, 16, 17, 18, 20, 21,
-                                        22, 23, 24, 25, 26, 27, 28, 29, 31, 38, 39, 40, 41, 42, 64, 65, 66, 67, 68,
-                                        69, 70, 71};
+    std::set<uint16_t> withRow, onStreams;
+    for (const MsgFact &f : Facts())
+        for (uint16_t m = f.first; m <= f.last; m++) {
+            if (f.name)
+                withRow.insert(m);
+            if (f.stream)
+                onStreams.insert(m);
+        }
+    EXPECT_EQ(onStreams, (Range(1, 39) + Range(43, 63)));
     Prepare();
     const std::string prepared = World();
-    for (uint16_t m = 0; m <= 72; m++) {
+    for (uint16_t m = 0; m <= MsgRowLimit(); m++) {
         SCOPED_TRACE(m);
-        bool onStream = m >= 1 && m <= 63 && (m < 40 || m > 42);
+        bool onStream = onStreams.count(m) != 0;
         if (onStream) {
             Outcome none = Play({}, m, {}, false);
             EXPECT_EQ("0", none.result);

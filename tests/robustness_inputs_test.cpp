@@ -19,7 +19,7 @@
 
 #include "context/stream.h"
 #include "context/table.h"
-#include "support/client_contract.h"
+#include "support/contract_check.h"
 #include "support/fixture.h"
 
 namespace {
@@ -123,7 +123,7 @@ protected:
 TEST_F(RobustnessInputs, EveryAtomTakesEveryOperandShape)
 {
     const std::vector<Shape> shapes = AtomShapes();
-    for (uint32_t number = 0; number < 48; number++) {
+    for (uint32_t number = 0; number < AtomRowLimit() + 3u; number++) {
         for (FMVALUE atom : {(FMVALUE)number, (FMVALUE)(0x5A5A0000u | number)}) {
             for (const Shape &s : shapes) {
                 SCOPED_TRACE("atom " + std::to_string(atom) + ", " + s.name);
@@ -148,7 +148,7 @@ TEST_F(RobustnessInputs, EveryAtomTakesEveryOperandShape)
 TEST_F(RobustnessInputs, EveryAtomOnAStreamWithoutContextAnswersStatusTwo)
 {
     for (uint32_t stream : {0u, 0xFFFFFFFFu, 0x80000000u, 12345u}) {
-        for (uint32_t number = 0; number < 48; number++) {
+        for (uint32_t number = 0; number < AtomRowLimit() + 3u; number++) {
             SCOPED_TRACE("stream " + std::to_string(stream) + ", atom " + std::to_string(number));
             Clear();
             uint8_t byte = 1;
@@ -302,7 +302,14 @@ std::vector<ArgList> MessageArgLists(uint32_t stream)
 TEST_F(RobustnessInputs, EveryMessageTakesEveryArgumentList)
 {
     const std::vector<ArgList> lists = MessageArgLists(STREAM);
-    for (uint32_t number = 0; number < 76; number++) {
+    for (uint32_t number = 0; number < MsgRowLimit() + 4u; number++) {
+        /* Arguments are played as the client's table says; where it and the
+         * row differ, a number could be read as an address. */
+        std::string mismatch = contract::MessageMismatch((uint16_t)number);
+        if (!mismatch.empty()) {
+            ADD_FAILURE() << mismatch;
+            continue;
+        }
         for (FMVALUE message : {(FMVALUE)number, (FMVALUE)(0x00030000u | number)}) {
             for (const ArgList &list : lists) {
                 SCOPED_TRACE("message " + std::to_string(message) + ", " + list.name);

@@ -7,11 +7,11 @@
  * must hold exactly the contexts still open. Run under AddressSanitizer,
  * this catches any read or write outside a buffer.
  */
+#include "support/contract_check.h"
 #include "support/fixture.h"
 
 #include "context/table.h"
 
-#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -91,22 +91,26 @@ TEST_F(Robustness, RandomMessagesWithNumberArgumentsAnswer)
     auto pick = [&](uint32_t n) { return (uint32_t)(rng() % n); };
     for (uint32_t s = 1; s <= 8; s++)
         Open(s);
-    /* Messages whose arguments are all numbers (no addresses): every
-     * message number, with argument counts from 0 to 4. */
+    /* Messages whose arguments are all numbers: every message number,
+     * with argument counts from 0 to 4, but those that take a text or a
+     * buffer and those whose arguments drawn hold bytes with a count, as
+     * the client's table says (and any where it and the row differ). */
     for (int i = 0; i < 20000; i++) {
         FMVALUE message = pick(80);
-        if (message == 3 || message == 16 || message == 1 || message == 66 || message == 69 || message == 24)
-            continue; /* these take addresses of texts or bytes */
-        if (message == 17 || message == 18 || message == 20 || message == 64 || message == 65 || message == 71)
-            continue; /* the dialogs' titles, paths and buffers */
         std::vector<FMVALUE> args;
         uint32_t count = pick(5);
-        /* The file operations read argument 1 as the address of bytes when
-         * argument 2 gives their count. */
-        if ((message >= 21 && message <= 29) || message == 39)
-            count = std::min(count, 2u);
-        for (uint32_t j = 0; j < count; j++)
+        uint32_t lows[5] = {};
+        for (uint32_t j = 0; j < count; j++) {
             args.push_back(j == 0 ? pick(12) : pick(60));
+            lows[j] = (uint32_t)args[j];
+        }
+        contract::MsgSlots slots = contract::AddressSlots((uint16_t)message);
+        bool address = slots.texts != 0 || slots.buffers != 0;
+        address = address || !contract::MessageMismatch((uint16_t)message).empty();
+        for (uint32_t j = 0; j < count; j++)
+            address = address || contract::ArgIsAddress((uint16_t)message, lows, count, j);
+        if (address)
+            continue;
         uint32_t status = 9;
         StandIn_SendToolMessage(message, args.empty() ? nullptr : args.data(), args.size(), &status);
         ASSERT_LE(status, 2u) << "message " << message;

@@ -239,10 +239,37 @@ TEST_F(Spine, AtomOnAStreamWithoutContextFailsWithTwoLogLines)
     EXPECT_EQ((Strings{"Failing GetContext -- No context for stream 42", "No context for stream: 42"}), Logs());
 }
 
+/* The atoms of the table's rows, without data, on an open stream: each is
+ * carried out (status 1), every other number answers status 0 and the
+ * record's defaultResult. */
+TEST_F(Spine, EveryAtomWithARowIsCarriedOut)
+{
+    size_t n;
+    const AtomFact *facts = AtomFacts(&n);
+    for (size_t i = 0; i < n; i++) {
+        SCOPED_TRACE("atom " + std::to_string(facts[i].atom) + ": " + facts[i].name);
+        Open(5);
+        uint32_t status = 9;
+        AtomRecord rec{0, nullptr, 0, 5, 0, 1234};
+        ToolAtomHandler(facts[i].atom, &status, 0, &rec);
+        EXPECT_EQ(1u, status);
+        CloseContextSilently(5);
+    }
+}
+
 TEST_F(Spine, AtomNumbersWithoutARowAnswerStatusZeroAndTheDefault)
 {
     Open(5);
-    for (FMVALUE atom : {13u, 19u, 30u, 43u, 45u, 1000u, 65535u}) {
+    std::vector<FMVALUE> numbers = {AtomRowLimit(), AtomRowLimit() + 1u, 1000u, 65535u};
+    size_t n;
+    const AtomFact *facts = AtomFacts(&n);
+    for (uint16_t atom = 0, k = 0; atom < AtomRowLimit(); atom++) {
+        if (k < n && facts[k].atom == atom)
+            k++;
+        else
+            numbers.push_back(atom);
+    }
+    for (FMVALUE atom : numbers) {
         uint32_t status = 9;
         AtomRecord rec{0, nullptr, 0, 5, 0, 1234};
         EXPECT_EQ(1234u, ToolAtomHandler(atom, &status, 0, &rec)) << atom;
@@ -395,7 +422,7 @@ TEST_F(Spine, StreamMessagesNeedAStream)
     EXPECT_EQ(0u, Msg(32, {6}, &status));
     EXPECT_EQ(2u, status);
     EXPECT_EQ((Strings{"Failing GetContext -- No context for stream 6", "Invalid SID for message: 32"}), Logs());
-    for (FMVALUE m : {13u, 32u, 37u, 63u, 72u, 500u}) {
+    for (FMVALUE m : {13u, 32u, 37u, 63u, (unsigned)MsgRowLimit(), 500u}) {
         status = 9;
         EXPECT_EQ(0u, Msg(m, {5}, &status)) << m;
         EXPECT_EQ(0u, status) << m;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "context/items.h"
 #include "fileops/fileops.h"
 #include "support/fileops_fixture.h"
 

@@ -5,8 +5,12 @@
  */
 #include "platform/platform.h"
 
+/* Every call of the seam has its default: a missing one fails the build. */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wmissing-field-initializers"
 const UiTable FmUiDefaults = {MessageBoxA,      MessageBeep,          GetActiveWindow,  BringWindowToTop,
                                DebugBreak,       FatalAppExitA,        GetOpenFileNameA, GetSaveFileNameA,
                                PrintDlgA,        CommDlgExtendedError, FindWindowA,      EnableWindow,
                                CreateDialogParamA, DestroyWindow,      SetDlgItemTextA};
+#pragma GCC diagnostic pop
 UiTable FmUi = FmUiDefaults;
