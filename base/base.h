@@ -26,8 +26,8 @@ int AskQuestion(const char *format, ...);
 void ReportAssertion(const char *fileName, int line);
 /* Checks an invariant where it is kept: a false condition shows the
  * assertion report with the file's name and the line. Compiled in where
- * NDEBUG is not defined (every build that runs the tests; only Release
- * defines it); with NDEBUG the condition is never evaluated. */
+ * NDEBUG is not defined (the test builds; see the top CMakeLists.txt);
+ * with NDEBUG the condition is never evaluated. */
 #ifdef __FILE_NAME__
 #define FM_ASSERT_FILE __FILE_NAME__
 #else

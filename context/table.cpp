@@ -225,14 +225,6 @@ StreamContext *FollowForwardChain(StreamContext *ctx)
     return ctx;
 }
 
-StreamContext *GetForwardedContext(uint32_t id)
-{
-    StreamContext *ctx = GetContext(id);
-    if (!ctx || ctx->forwardStream == 0)
-        return ctx;
-    return FollowForwardChain(ctx);
-}
-
 void CloseOrRecord(uint32_t stream, const void *operand, uint16_t length)
 {
     if (deferredCloseMode == 0)

@@ -51,16 +51,12 @@ StreamContext *GetOrOpenContext(uint32_t id);
 StreamContext *NewContext(void);
 void FreeContext(StreamContext *ctx);
 /* The context at the end of ctx's forwarding chain, or null when the chain
- * reaches a stream without a context or comes back on itself. */
+ * reaches a stream without a context or comes back on itself (the doors
+ * call it through GetForwardedContext, dispatch/operands.h). */
 StreamContext *FollowForwardChain(StreamContext *ctx);
 /* Atom 0 and message 0 with a stream to forward to: ctx's stream now
  * forwards to `forward`, whose context is opened when it has none; 0 ends
  * the forwarding and opens nothing. */
 void ForwardStream(StreamContext *ctx, uint32_t forward);
-
-/* The context in which a stream's atoms and messages are carried out: its
- * own, or the one at the end of its forwarding chain; null (logged by the
- * lookups) when there is none. */
-StreamContext *GetForwardedContext(uint32_t id);
 
 #endif /* FM_CONTEXT_TABLE_H */

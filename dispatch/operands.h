@@ -13,6 +13,17 @@
 #define FM_DISPATCH_OPERANDS_H
 
 #include "context/stream.h"
+#include "context/table.h"
+
+/* The context in which a stream's atoms and messages are carried out: its
+ * own, or the one at the end of its forwarding chain; null (logged by the
+ * lookups) when there is none. Inline: every atom and message asks, and
+ * nearly every stream forwards nowhere. */
+inline StreamContext *GetForwardedContext(uint32_t id)
+{
+    StreamContext *ctx = GetContext(id);
+    return ctx && ctx->forwardStream != 0 ? FollowForwardChain(ctx) : ctx;
+}
 
 namespace door {
 
