@@ -46,9 +46,6 @@ struct MsgCall {
     uint32_t *status;
 
     FMVALUE Arg(FMVALUE i) const { return i < count && args ? args[i] : 0; }
-    /* Messages 1 to 39: argument 1 and the low 16 bits of argument 2. */
-    FMVALUE Operand() const { return Arg(1); }
-    uint16_t OperandLength() const { return FmLow16(Arg(2)); }
 };
 
 typedef FMVALUE (*MsgOp)(MsgCall &call);
@@ -184,7 +181,7 @@ FMVALUE MsgPrintBox(MsgCall &)
  * operand's stream, or argument 0's without an operand. */
 FMVALUE MsgClose(MsgCall &c)
 {
-    CloseOrRecord(FmU32(c.Arg(0)), FmPtr<const void>(c.Operand()), c.OperandLength());
+    CloseOrRecord(FmU32(c.Arg(0)), FmPtr<const void>(Data<1>::Get(c)), Length::Get(c));
     return 0;
 }
 
