@@ -8,6 +8,8 @@
 
 #include "host/hostsvc.h"
 
+#include <cstddef>
+
 /* Module-wide values kept by startup (module/startup.cpp). */
 extern HWND frameWindow;
 extern const ClientWindows *clientWindows; /* may be null */
@@ -38,6 +40,18 @@ void ReportAssertion(const char *fileName, int line);
 #else
 #define FM_ASSERT(condition) ((condition) ? (void)0 : ReportAssertion(FM_ASSERT_FILE, __LINE__))
 #endif
+
+/* Whether a table indexed by number holds row i at index i for every i:
+ * the check, made at compile time beside each numbered table, that no
+ * number lacks its row, has two, or has one out of place. */
+template <class Row, size_t N, class NumberOf>
+constexpr bool RowsNumberedInOrder(const Row (&rows)[N], NumberOf numberOf)
+{
+    for (size_t i = 0; i < N; i++)
+        if (numberOf(rows[i]) != i)
+            return false;
+    return true;
+}
 
 /* Path helpers. Every destination is a 260-byte buffer (MAX_PATH); a result
  * that would not fit is cut to 259 characters. */

@@ -314,14 +314,8 @@ constexpr AtomRow atomRows[] = {
  * number order (the order the page lists them in). */
 constexpr size_t ATOM_LIMIT = std::size(atomRows);
 
-constexpr bool EveryAtomHasOneRow()
-{
-    for (size_t i = 0; i < std::size(atomRows); i++)
-        if (atomRows[i].fact.atom != i)
-            return false;
-    return true;
-}
-static_assert(EveryAtomHasOneRow(), "atomRows: an atom number has no row, two, or is out of order");
+static_assert(RowsNumberedInOrder(atomRows, [](const AtomRow &r) { return r.fact.atom; }),
+              "atomRows: an atom number has no row, two, or is out of order");
 
 /* The rows, indexed by atom number. */
 constexpr std::array<AtomOp, ATOM_LIMIT> atomTable = [] {

@@ -39,16 +39,9 @@ constexpr ResultBox resultRows[] = {
 #undef CODE
 
 /* Every code below FMERR_CODE_COUNT has its row, at its own index. */
-constexpr bool EveryCodeHasItsBox()
-{
-    if (std::size(resultRows) != FMERR_CODE_COUNT)
-        return false;
-    for (size_t i = 0; i < std::size(resultRows); i++)
-        if (resultRows[i].code != i)
-            return false;
-    return true;
-}
-static_assert(EveryCodeHasItsBox(), "resultRows: a result code has no box row, or a row is out of order");
+static_assert(std::size(resultRows) == FMERR_CODE_COUNT &&
+                  RowsNumberedInOrder(resultRows, [](const ResultBox &r) { return r.code; }),
+              "resultRows: a result code has no box row, or a row is out of order");
 
 /* The event that tells a form its stream's last operation failed. */
 constexpr FMVALUE EVENT_FAILED = 7;

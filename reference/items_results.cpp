@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "base/base.h"
 #include "context/stream.h"
 #include "context/items.h"
 #include "context/item_texts.h"
@@ -155,16 +156,9 @@ static std::string IconWords(UINT style)
 }
 
 /* A description for every code, in code order. */
-constexpr bool EveryCodeIsDescribed()
-{
-    if (std::size(resultTexts) != FMERR_CODE_COUNT)
-        return false;
-    for (size_t i = 0; i < std::size(resultTexts); i++)
-        if (resultTexts[i].code != i)
-            return false;
-    return true;
-}
-static_assert(EveryCodeIsDescribed(), "fileops/result_texts.h: a result code has no description, or one is out of order");
+static_assert(std::size(resultTexts) == FMERR_CODE_COUNT &&
+                  RowsNumberedInOrder(resultTexts, [](const ResultText &t) { return t.code; }),
+              "fileops/result_texts.h: a result code has no description, or one is out of order");
 
 void Results(std::ostream &out)
 {
