@@ -14,7 +14,8 @@
 # /tmp/fm-unprivileged-HASH (HASH of HOME, so each build tree keeps its
 # own prefix there): HOME moves there, and RUNNER, PROGRAM and every
 # argument that is a file the user cannot reach are copied into its bin/
-# folder (a program with the DLLs beside it), afresh when they changed.
+# folder (a program with the DLLs beside it, a runner with the runners
+# beside it), afresh when they changed.
 # The program runs in HOME, not in the caller's folder.
 set -eu
 home=$1
@@ -52,6 +53,13 @@ if ! as_nobody test -x "$(dirname "$home")" 2>/dev/null; then
             copy=$home/bin/$(basename "$arg")
             cmp -s "$arg" "$copy" 2>/dev/null || cp -p "$arg" "$copy"
             case "$arg" in
+            *.sh)
+                # A runner executes its sibling runners by their folder
+                # (wine32-run.sh runs wine-run.sh): they come along.
+                for runner in "$(dirname "$arg")"/*.sh; do
+                    [ -f "$runner" ] || continue
+                    cmp -s "$runner" "$home/bin/$(basename "$runner")" 2>/dev/null || cp -p "$runner" "$home/bin/"
+                done ;;
             *.exe | *.EXE)
                 for dll in "$(dirname "$arg")"/*.dll "$(dirname "$arg")"/*.DLL; do
                     [ -f "$dll" ] || continue
