@@ -7,6 +7,12 @@
  * work). The summary after the table gives the ratios, from CPU time so
  * that other work on a shared machine does not count, and the memory that
  * one registered type and one list node take.
+ *
+ * BM_Registry registers N types, finds each by id and by extension and
+ * lists the registry, from an empty registry each time. A type must cost
+ * the same at N = 70,000 (every id held, the last 4,465 registrations
+ * refused) as at N = 700: the ratio of the two times should stay at most
+ * 200, twice the 100 times the work.
  */
 #include <benchmark/benchmark.h>
 
@@ -71,6 +77,34 @@ void BM_ConstructFilter(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+constexpr int registrySmallN = 700;
+constexpr int registryLargeN = 70000;
+constexpr double registryRatioGoal = 200.0;
+
+void BM_Registry(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    char extension[16];
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetTypeRegistryForTest();
+        StandIn_ClearRecords();
+        state.ResumeTiming();
+        for (int i = 0; i < n; i++) {
+            std::snprintf(extension, sizeof extension, "R%05d", i);
+            uint16_t id = RegisterFileType(0x100, extension, "Registry type");
+            benchmark::DoNotOptimize(FindTypeById(id));
+            benchmark::DoNotOptimize(FindTypeByExtension(extension));
+        }
+        size_t listed = 0;
+        for (FileTypeEntry *r = FirstRegisteredType(); r; r = NextRegisteredType(r))
+            listed++;
+        benchmark::DoNotOptimize(listed);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(BM_Registry)->Arg(registrySmallN)->Arg(registryLargeN)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_ApplyTypeMask)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_ConstructFilter)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
@@ -94,9 +128,13 @@ int main(int argc, char **argv)
         return 1;
     PrintRatio(reporter, "BM_ApplyTypeMask");
     PrintRatio(reporter, "BM_ConstructFilter");
+    reporter.PrintRatio("BM_Registry", RunName("BM_Registry", registryLargeN), RunName("BM_Registry", registrySmallN),
+                        registryRatioGoal);
     std::printf("memory: %zu bytes per registered type (FileTypeEntry), %zu bytes per list node "
-                "(TypeListNode), before the allocator's own overhead; the id index is a fixed %zu bytes\n",
-                sizeof(FileTypeEntry), sizeof(TypeListNode), sizeof(FileTypeEntry *) * 0x10000);
+                "(TypeListNode), before the allocator's own overhead; the indexes (by id, by extension, by age) "
+                "are a fixed %zu bytes\n",
+                sizeof(FileTypeEntry), sizeof(TypeListNode),
+                sizeof(FileTypeEntry *) * 0x10000 * 4 + sizeof(uint16_t) * 0x10000 * 2 + 0x10000 / 8 + 0x10000 / 512);
     ResetTypeRegistryForTest();
     benchmark::Shutdown();
     return 0;

@@ -250,31 +250,66 @@ TEST_F(FileTypesRegistryTest, TextsAreCutToTheirFields)
     EXPECT_STREQ("", FindTypeById(empty)->description);
 }
 
-/* After the counter wraps, ids repeat: a lookup finds the newest registered
- * record with the id, and the older one again once the newer is gone. */
-TEST_F(FileTypesRegistryTest, IdsRepeatAfterTheCounterWraps)
+/* After the counter wraps, a new record takes the next id that no record
+ * holds, registered or not: never 0, never an id a lookup already answers
+ * for, never one a takeover would hand out again. */
+TEST_F(FileTypesRegistryTest, AfterTheCounterWrapsANewRecordTakesAnIdNoRecordHolds)
 {
-    uint16_t old = Type("OLD");
-    EXPECT_EQ(1, old);
+    EXPECT_EQ(1, Type("OLD"));
+    EXPECT_EQ(2, Type("GONE"));
+    EXPECT_EQ(1, UnregisterFileType(2));
+    EXPECT_EQ(3, Group("G"));
     lastTypeId = 0xFFFF;
-    EXPECT_EQ(0, Type("ZERO"));
-    EXPECT_EQ(nullptr, FindTypeById(0));
-    EXPECT_STREQ("ZERO", FindTypeByExtension("zero")->extension);
-    EXPECT_EQ(1, Type("NEW"));
-
-    EXPECT_STREQ("NEW", FindTypeById(1)->extension);
-    EXPECT_EQ(1, UnregisterFileType(1));
+    EXPECT_EQ(2, Type("TAKER")); /* takes over the unregistered record */
+    EXPECT_EQ(4, Type("NEW"));   /* skips 0 and the held 1, 2 and 3 */
+    EXPECT_EQ(4, lastTypeId);
     EXPECT_STREQ("OLD", FindTypeById(1)->extension);
-    EXPECT_EQ(1, UnregisterFileType(1));
-    EXPECT_EQ(nullptr, FindTypeById(1));
+    EXPECT_STREQ("NEW", FindTypeById(4)->extension);
+    EXPECT_EQ(nullptr, FindTypeById(0));
 
-    /* The newer record is taken over first, then the older; the newer one
-     * keeps the id's lookups. */
-    EXPECT_EQ(1, Type("N2"));
+    /* Unregistering one never brings another back under its id. */
+    EXPECT_EQ(1, UnregisterFileType(4));
+    EXPECT_EQ(nullptr, FindTypeById(4));
+    EXPECT_EQ(nullptr, FindTypeByExtension("NEW"));
+    EXPECT_STREQ("OLD", FindTypeById(1)->extension);
+
+    /* Takeovers still go newest first. */
+    EXPECT_EQ(1, UnregisterFileType(1));
+    EXPECT_EQ(4, Type("N2"));
     EXPECT_EQ(1, Type("O2"));
-    EXPECT_STREQ("N2", FindTypeById(1)->extension);
-    UnregisterFileType(1);
-    EXPECT_STREQ("O2", FindTypeById(1)->extension);
+    EXPECT_EQ(5, Type("FRESH"));
+    EXPECT_TRUE(Logs().empty());
+}
+
+/* An extension with bytes beyond printable ASCII can equal another text
+ * for lstrcmpiA without being the same upper-cased; duplicates are still
+ * found both ways. */
+TEST_F(FileTypesRegistryTest, DuplicatesAreFoundForEveryKindOfExtension)
+{
+    const struct {
+        const char *registered;
+        const char *asked;
+        bool found;
+    } cases[] = {
+        {"txt", "TXT", true},       {"TXT", "txt", true},         {"Tx-t", "TX-T", true},
+        {"\xe9t\xe9", "\xc9T\xc9", true}, {"\xc9T\xc9", "\xe9t\xe9", true}, {"ET\xc9", "ETE", false},
+        {"AB", "ABC", false},       {"", "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.registered) + " / " + c.asked);
+        ResetTypeRegistryForTest();
+        Type("OTHER");
+        uint16_t id = Type(c.registered);
+        ASSERT_NE(0, id);
+        const FileTypeEntry *found = FindTypeByExtension(c.asked);
+        EXPECT_EQ(c.found ? id : 0, found ? found->id : 0);
+        Clear();
+        EXPECT_EQ(c.found ? 0 : 3, Type(c.asked));
+        EXPECT_EQ(c.found ? 1u : 0u, Logs().size());
+        UnregisterFileType(id);
+        EXPECT_EQ(nullptr, FindTypeByExtension(c.registered));
+        EXPECT_NE(nullptr, FindTypeByExtension("other"));
+    }
 }
 
 TEST_F(FileTypesRegistryTest, UnregisterContextTypesStopsAtTheFirstRefusal)

@@ -410,3 +410,11 @@ void PlatformInjectFault(PlatformFault fault, unsigned nth)
     if (fault < PLATFORM_FAULT_KINDS)
         faultCountdown[fault] = nth;
 }
+
+size_t PlatformOpenFileHandles(void)
+{
+    size_t open = 0;
+    for (const HandleEntry &h : handles)
+        open += h.open ? 1 : 0;
+    return open;
+}
