@@ -117,7 +117,7 @@ TEST_F(FileTypesFilterTest, GroupPatternsJoinTheirMembersInListOrder)
         {{}, "", {}},
         {{60, 61}, "", {"GetFilterExt:Unknown file type: 61", "GetFilterExt:Unknown file type: 60"}},
         {{txt, 60, doc}, "*.DOC;*.TXT", {"GetFilterExt:Unknown file type: 60"}},
-        {{inner, doc}, "*.DOC;*.", {}}, /* a group member gives its own empty extension */
+        {{inner, doc}, "*.DOC", {}}, /* a group is refused as a member */
     };
     for (const Case &c : cases) {
         uint16_t group = RegisterFileType(FT_GROUP, nullptr, "Documents");

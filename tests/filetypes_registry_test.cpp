@@ -142,13 +142,17 @@ TEST_F(FileTypesRegistryTest, MembersAreListedNewestFirst)
     EXPECT_EQ(nullptr, FindGroupMember(FindTypeById(group), 77));
 }
 
-TEST_F(FileTypesRegistryTest, AnyIdIsAcceptedAsAMember)
+/* Any id but a group's is accepted, even one that names nothing. */
+TEST_F(FileTypesRegistryTest, AnyIdButAGroupsIsAcceptedAsAMember)
 {
     uint16_t group = Group("G");
-    EXPECT_EQ(1, AddTypeToGroup(group, group));
+    uint16_t other = Group("H");
+    EXPECT_EQ(0, AddTypeToGroup(group, group));
+    EXPECT_EQ(0, AddTypeToGroup(group, other));
+    EXPECT_EQ((Strings{"AddTypeToGroup:Type is a group: 1 | 1", "AddTypeToGroup:Type is a group: 1 | 2"}), Logs());
     EXPECT_EQ(1, AddTypeToGroup(group, 500));
     EXPECT_EQ(1, AddTypeToGroup(group, 0));
-    EXPECT_EQ((IdList{0, 500, group}), Ids(FindTypeById(group)->members));
+    EXPECT_EQ((IdList{0, 500}), Ids(FindTypeById(group)->members));
 }
 
 TEST_F(FileTypesRegistryTest, GroupEditsRefusedWithTheirLogLines)
@@ -186,13 +190,13 @@ TEST_F(FileTypesRegistryTest, DeletingMembersKeepsTheLinksWhole)
         uint16_t removed;
         IdList left;
     } cases[] = {
-        {3, {2, 1}}, /* the head */
-        {2, {3, 1}}, /* the middle */
-        {1, {3, 2}}, /* the tail */
+        {4, {3, 2}}, /* the head */
+        {3, {4, 2}}, /* the middle */
+        {2, {4, 3}}, /* the tail */
     };
     for (const Case &c : cases) {
         ResetTypeRegistryForTest();
-        uint16_t group = Group("G", {1, 2, 3});
+        uint16_t group = Group("G", {2, 3, 4}); /* the group itself is 1 */
         uint32_t live = StandIn_LiveBlocks();
         EXPECT_NE(0, DeleteTypeFromGroup(group, c.removed));
         EXPECT_EQ(c.left, Ids(FindTypeById(group)->members)) << "removing " << c.removed;
@@ -257,8 +261,8 @@ TEST_F(FileTypesRegistryTest, AfterTheCounterWrapsANewRecordTakesAnIdNoRecordHol
 {
     EXPECT_EQ(1, Type("OLD"));
     EXPECT_EQ(2, Type("GONE"));
-    EXPECT_EQ(1, UnregisterFileType(2));
     EXPECT_EQ(3, Group("G"));
+    EXPECT_EQ(1, UnregisterFileType(2));
     lastTypeId = 0xFFFF;
     EXPECT_EQ(2, Type("TAKER")); /* takes over the unregistered record */
     EXPECT_EQ(4, Type("NEW"));   /* skips 0 and the held 1, 2 and 3 */
@@ -350,7 +354,7 @@ TEST_F(FileTypesRegistryTest, FreeTypeRegistryReleasesEverythingButKeepsTheCount
 
 TEST_F(FileTypesRegistryTest, OutOfMemoryLeavesTheRegistryAsItWas)
 {
-    uint16_t group = Group("G", {1});
+    uint16_t group = Group("G", {7});
     FileTypeEntry *head = typeRegistry;
 
     StandIn_FailTag("fil002");
@@ -367,7 +371,7 @@ TEST_F(FileTypesRegistryTest, OutOfMemoryLeavesTheRegistryAsItWas)
     StandIn_FailNthAllocation(1);
     EXPECT_EQ(0, AddTypeToGroup(group, 2));
     EXPECT_EQ(Strings{"AddTypeToGroup:Couldn't allocate memory!"}, Logs());
-    EXPECT_EQ(IdList{1}, Ids(FindTypeById(group)->members));
+    EXPECT_EQ(IdList{7}, Ids(FindTypeById(group)->members));
     EXPECT_EQ(1, AddTypeToGroup(group, 2));
 }
 

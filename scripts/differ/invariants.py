@@ -76,7 +76,7 @@ kind of operation, and saved under findings/ as invariant-N.fms.
 import os
 import re
 
-from .masks import PLATFORM_ITEMS, RESULT_RE, records_of
+from .masks import BOX_ANSWER_RE as BOX_LINE_RE, BOX_EVENT_RE, PLATFORM_ITEMS, RESULT_RE, records_of
 from .reducer import minimize
 from .script import CASE_ROOT, FOLDER_RE, FOLDER_TOKEN, operand_number, operand_text, parse_atom, unquote
 
@@ -125,7 +125,9 @@ class Model:
                 words = line.split(" ")
                 if words[0] == "answer" and words[1] in ("open", "save") and len(words) > 2:
                     # The dialog names the stream's file: the file atoms' names follow it.
-                    self.reshaped.add(unquote(words[2].strip('"')).decode("latin-1").rsplit("\\", 1)[-1].lower())
+                    named = line.split(" ", 2)[2].rsplit(" ", 1)[0] if words[2][0] != '"' else words[2]
+                    named = unquote(named[1:-1]).decode("latin-1") if named[0] == '"' else named
+                    self.reshaped.add(named.rsplit("\\", 1)[-1].lower())
                 m = MSG_LINE_RE.match(line)
                 if m:
                     # A message answers a line too: a record of its own.
@@ -528,7 +530,9 @@ def check_twin(case, result, twin):
         a, b = result[side][0], twin[side][0]
         if a is None or b is None:
             continue
-        mask = lambda t: [FOLDER_RE.sub("W*", l) for l in t]
+        # The folder's number and the print-status box's window are the run's.
+        mask = lambda t: [BOX_EVENT_RE.sub(r"\1<box>", BOX_LINE_RE.sub(r"\1<box>\2", FOLDER_RE.sub("W*", l)))
+                          for l in t]
         a, b = records_of(mask(a))[0], records_of(mask(b))[0]
         recs = Model(case.lines).records
         a = [mask_ids(r, recs[k] if k < len(recs) else None) for k, r in enumerate(a)]
