@@ -11,8 +11,11 @@
  * BM_Registry registers N types, finds each by id and by extension and
  * lists the registry, from an empty registry each time. A type must cost
  * the same at N = 70,000 (every id held, the last 4,465 registrations
- * refused) as at N = 700: the ratio of the two times should stay at most
- * 200, twice the 100 times the work.
+ * refused) as at N = 700, but for the memory it lives in: 700 records fit
+ * the processor's caches, 65,535 (some 23 MB) do not, which costs each
+ * step a miss or two. The ratio of the two times should stay at most 300,
+ * three times the 100 times the work; a cost that grew with the registry
+ * (every registration walking the records) gives thousands.
  */
 #include <benchmark/benchmark.h>
 
@@ -79,7 +82,7 @@ void BM_ConstructFilter(benchmark::State &state)
 
 constexpr int registrySmallN = 700;
 constexpr int registryLargeN = 70000;
-constexpr double registryRatioGoal = 200.0;
+constexpr double registryRatioGoal = 300.0;
 
 void BM_Registry(benchmark::State &state)
 {
