@@ -329,13 +329,18 @@ def edge_boxes(gen):
     gen.emit("msg 40")
 
 
+NEST_FLAG = 0x4000
+
+
 def edge_nest(gen):
     """A group whose member is unregistered and its record taken over by a
     group, which then tries to join itself; the list and an Open dialog
     over both."""
     rng = gen.rng
     ext = "N" + "".join(rng.choice("ABCDEFGHJKLMNPQRSTUVWXYZ") for _ in range(6))
-    gen.item(5, "n:0")
+    # A flag bit of the client's marks the shape's records, which atom 9
+    # then lists (typeMask selects the bit, typeMatch wants it set).
+    gen.item(5, "n:%d" % NEST_FLAG)
     gen.item(3, quote(ext.encode()))
     gen.item(4, quote(b"Nest member"))
     gen.atom(11, "n:0")
@@ -353,7 +358,7 @@ def edge_nest(gen):
     gen.atom(11, "n:1")
     if rng.random() < 0.7:
         gen.atom(14)
-    gen.item(17, "n:0")
+    gen.item(17, "n:%d" % NEST_FLAG)
     gen.item(18, "n:0")
     gen.atom(9)
     gen.atom(4, "n:22")
