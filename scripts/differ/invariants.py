@@ -78,7 +78,8 @@ import re
 
 from .masks import BOX_ANSWER_RE as BOX_LINE_RE, BOX_EVENT_RE, PLATFORM_ITEMS, RESULT_RE, records_of
 from .reducer import minimize
-from .script import CASE_ROOT, FOLDER_RE, FOLDER_TOKEN, operand_number, operand_text, parse_atom, unquote
+from .script import (CASE_ROOT, FOLDER_RE, FOLDER_TOKEN, cp_lower, operand_number, operand_text, parse_atom,
+                     unquote)
 
 
 # ---------------------------------------------------------------------------
@@ -127,7 +128,7 @@ class Model:
                     # The dialog names the stream's file: the file atoms' names follow it.
                     named = line.split(" ", 2)[2].rsplit(" ", 1)[0] if words[2][0] != '"' else words[2]
                     named = unquote(named[1:-1]).decode("latin-1") if named[0] == '"' else named
-                    self.reshaped.add(named.rsplit("\\", 1)[-1].lower())
+                    self.reshaped.add(cp_lower(named.rsplit("\\", 1)[-1]))
                 m = MSG_LINE_RE.match(line)
                 if m:
                     # A message answers a line too: a record of its own.
@@ -186,11 +187,11 @@ class Model:
                 self.appended += len(operand[1]) if operand and operand[0] != "n" else 12
                 self.appended += 300
             if atom in (21, 23, 24, 42):
-                self.reshaped.add(st["file"].rsplit("\\", 1)[-1].lower())
+                self.reshaped.add(cp_lower(st["file"].rsplit("\\", 1)[-1]))
                 if atom in (24, 42):
-                    self.reshaped.add(operand_text(operand).decode("latin-1").rsplit("\\", 1)[-1].lower())
+                    self.reshaped.add(cp_lower(operand_text(operand).decode("latin-1").rsplit("\\", 1)[-1]))
             if atom == 3 and rec["item"] == 34:
-                self.reshaped.add(operand_text(operand).decode("latin-1").rsplit("\\", 1)[-1].lower())
+                self.reshaped.add(cp_lower(operand_text(operand).decode("latin-1").rsplit("\\", 1)[-1]))
             track_nest(nest.setdefault(stream, {"ext": "", "desc": "", "type": None, "group": None,
                                                 "groups": {}, "live": set()}), st, atom, operand)
             rec["nest"] = {d: {e for e in m if e in nest[stream]["live"]}
@@ -400,8 +401,12 @@ def check_side(case, model, recs, tree, croot_names):
     found += check_box(recs)
     for kind, rel, data, ro in case.tree:
         now = tree.get(rel)
-        name = rel.rsplit("\\", 1)[-1].lower()
-        if kind == "f" and now and now[0] == "f" and now[1] < len(data) and name not in model.reshaped:
+        name = cp_lower(rel.rsplit("\\", 1)[-1])
+        # A name in 8.3 form ("~") may be another entry's short name: the
+        # script may have reshaped any file.
+        by_short_name = any("~" in n for n in model.reshaped)
+        if kind == "f" and now and now[0] == "f" and now[1] < len(data) and name not in model.reshaped and \
+                not by_short_name:
             found.append(("shrink", "%s got shorter, %d bytes of %d, and the script never created, deleted, "
                           "renamed or copied onto it" % (rel, now[1], len(data))))
     start = [len(d) for kind, rel, d, ro in case.tree if kind == "f"]

@@ -130,6 +130,9 @@ CASES = [
     ("an append of nothing that cuts the file", lambda: after_append(3), "shrink (native)"),
     ("an append of nothing that leaves the file", lambda: after_append(10), None),
     ("a file cut by a create", lambda: after_append(0, "atom 1 21"), None),
+    ("a file cut by a copy onto its name in another case of the code page",
+     lambda: run(['atom 1 42 "K\xd1.e\x9a\xff"'], tree=[("f", "K\xd1.e\x8a\x9f", b"12345", False)],
+                 native_tree={"K\xd1.e\x8a\x9f": fixture.entry(b"1")}), None),
 
     ("a file held open once every context has closed",
      lambda: run(["atom 1 22 n:2", "atom 1 1"], extra={AT + 1: ["held: 1"]}), "held: closed contexts (native)"),
