@@ -7,6 +7,15 @@
  * work). The summary after the table gives the ratios, from CPU time so
  * that other work on a shared machine does not count, and the memory that
  * one registered type and one list node take.
+ *
+ * BM_Registry registers N types, finds each by id and by extension and
+ * lists the registry, from an empty registry each time. A type must cost
+ * the same at N = 70,000 (every id held, the last 4,465 registrations
+ * refused) as at N = 700, but for the memory it lives in: 700 records fit
+ * the processor's caches, 65,535 (some 23 MB) do not, which costs each
+ * step a miss or two. The ratio of the two times should stay at most 300,
+ * three times the 100 times the work; a cost that grew with the registry
+ * (every registration walking the records) gives thousands.
  */
 #include <benchmark/benchmark.h>
 
@@ -71,6 +80,34 @@ void BM_ConstructFilter(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+constexpr int registrySmallN = 700;
+constexpr int registryLargeN = 70000;
+constexpr double registryRatioGoal = 300.0;
+
+void BM_Registry(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    char extension[16];
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetTypeRegistryForTest();
+        StandIn_ClearRecords();
+        state.ResumeTiming();
+        for (int i = 0; i < n; i++) {
+            std::snprintf(extension, sizeof extension, "R%05d", i);
+            uint16_t id = RegisterFileType(0x100, extension, "Registry type");
+            benchmark::DoNotOptimize(FindTypeById(id));
+            benchmark::DoNotOptimize(FindTypeByExtension(extension));
+        }
+        size_t listed = 0;
+        for (FileTypeEntry *r = FirstRegisteredType(); r; r = NextRegisteredType(r))
+            listed++;
+        benchmark::DoNotOptimize(listed);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(BM_Registry)->Arg(registrySmallN)->Arg(registryLargeN)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_ApplyTypeMask)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 BENCHMARK(BM_ConstructFilter)->Arg(smallN)->Arg(largeN)->Unit(benchmark::kMicrosecond)->Repetitions(3);
 
@@ -94,9 +131,13 @@ int main(int argc, char **argv)
         return 1;
     PrintRatio(reporter, "BM_ApplyTypeMask");
     PrintRatio(reporter, "BM_ConstructFilter");
+    reporter.PrintRatio("BM_Registry", RunName("BM_Registry", registryLargeN), RunName("BM_Registry", registrySmallN),
+                        registryRatioGoal);
     std::printf("memory: %zu bytes per registered type (FileTypeEntry), %zu bytes per list node "
-                "(TypeListNode), before the allocator's own overhead; the id index is a fixed %zu bytes\n",
-                sizeof(FileTypeEntry), sizeof(TypeListNode), sizeof(FileTypeEntry *) * 0x10000);
+                "(TypeListNode), before the allocator's own overhead; the indexes (by id, by extension, by age) "
+                "are a fixed %zu bytes\n",
+                sizeof(FileTypeEntry), sizeof(TypeListNode),
+                sizeof(FileTypeEntry *) * 0x10000 * 4 + sizeof(uint16_t) * 0x10000 * 2 + 0x10000 / 8 + 0x10000 / 512);
     ResetTypeRegistryForTest();
     benchmark::Shutdown();
     return 0;

@@ -189,8 +189,22 @@ StreamContext *NewContext(void)
     return ctx;
 }
 
+static ContextFileEnder contextFileEnder;
+
+void SetContextFileEnder(ContextFileEnder ender)
+{
+    contextFileEnder = ender;
+}
+
 void FreeContext(StreamContext *ctx)
 {
+    if (ctx->fileHandle != 0) {
+        if (contextFileEnder)
+            contextFileEnder(ctx);
+        else
+            _lclose((HFILE)ctx->fileHandle);
+        ctx->fileHandle = 0;
+    }
     if (ctx->releaseHandle != 0)
         HostSend(HOST_KIND_TOOLMSG, HOST_RELEASE_COMPONENT, HOST_RELEASE_MESSAGE, &hostStatusSlot,
                  (FMVALUE)HOST_RELEASE_VALUE, ctx->releaseHandle);

@@ -49,6 +49,13 @@ StreamContext *FindContextOrLog(uint32_t id);
 StreamContext *GetContext(uint32_t id);
 StreamContext *GetOrOpenContext(uint32_t id);
 StreamContext *NewContext(void);
+/* Frees a context and what it holds. A file still open is ended first by
+ * the ender that startup sets (the file operations' own close, which
+ * writes what the text writer holds); without one the handle is closed.
+ * Every way a context closes comes here, so no closed context keeps a
+ * file held. */
+typedef void (*ContextFileEnder)(StreamContext *ctx);
+void SetContextFileEnder(ContextFileEnder ender);
 void FreeContext(StreamContext *ctx);
 /* The context at the end of ctx's forwarding chain, or null when the chain
  * reaches a stream without a context or comes back on itself (the doors

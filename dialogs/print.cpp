@@ -50,18 +50,28 @@ void BoxNotice(FMVALUE up)
     HostSend(HOST_KIND_TOOLMSG, HOST_MODAL_COMPONENT, HOST_MODAL_NOTICE, &hostStatusSlot, up);
 }
 
-uint16_t CloseBox(StreamContext *ctx)
+void EndBox(void)
 {
     BoxNotice(0);
     FmUi.EnableWindow(frameWindow, TRUE);
     FmUi.DestroyWindow(printBox);
     printBox = nullptr;
+}
+
+uint16_t CloseBox(StreamContext *ctx)
+{
+    EndBox();
     ctx->resultCode = FMERR_OK;
     return FMERR_OK;
 }
 
+/* At most one box is up, so printBox and boxStream always name the box on
+ * screen and the stream it answers for: a box still up is closed first,
+ * as kind 3 closes it, before the new one opens. */
 uint16_t OpenBox(StreamContext *ctx)
 {
+    if (printBox)
+        EndBox();
     FmUi.EnableWindow(frameWindow, FALSE);
     printBox = FmUi.CreateDialogParamA(clientModule ? clientModule->instance : nullptr, HOST_PRINT_BOX_TEMPLATE, frameWindow,
                                        PrintBoxProc, (LPARAM)ctx->streamId);

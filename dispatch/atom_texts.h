@@ -55,10 +55,12 @@ inline constexpr AtomText atomTexts[] = {
                "atom 2 4: value 72 status 1"},
     {.atom = 1,
      .does = "Closes the context of the stream the number names (without data, the atom's own stream) and frees "
-             "what it holds: its type list, writer, key list and search. It does not close an open file: close it "
-             "first (atom 26). While closes are deferred (message 41) the stream is only recorded and closed "
-             "later.",
-     .logs = "Failing CloseContext -- No context for stream %lu",
+             "what it holds: its type list, writer, key list and search. A file still open is closed as atom 26 "
+             "closes it, the writer's pending text written first; a failure there is logged, as no context is "
+             "left to hold its code. While closes are deferred (message 41) the stream is only recorded and "
+             "closed later.",
+     .logs = "Failing CloseContext -- No context for stream %lu\n"
+             "File not ended whole at close of stream: %lu",
      .example = "atom 1 1 n:1",
      .then = "atom 1 4 n:10",
      .prints = "send: kind 1 target 1 msg 294 args 32 4294967295\n"
@@ -104,8 +106,8 @@ inline constexpr AtomText atomTexts[] = {
     {.atom = 6,
      .does = "Acts on the last result code (item 10) by the flags in the number: 1 shows the code's box, 4 sends "
              "event 7 to the form, 2 stops the stream: the atom then answers the code with status 2 and closes "
-             "the atom's own stream's context. Code 0 does nothing whatever the flags; so does a code with no "
-             "flag that applies.",
+             "the atom's own stream's context (a file still open is closed as atom 1 closes it). Code 0 does "
+             "nothing whatever the flags; so does a code with no flag that applies.",
      .example = "atom 1 6 n:3",
      .setup = "atom 1 22 n:0",
      .then = "atom 1 4 n:10",
@@ -142,8 +144,11 @@ inline constexpr AtomText atomTexts[] = {
     {.atom = 11,
      .does = "Registers a file type from the context's typeFlags (item 5), extension (item 3, without the dot) "
              "and typeDescription (item 4) and puts its id into typeId (item 1; 0 when refused). With a number "
-             "not 0: registers a group from typeFlags and typeDescription and puts its id into groupId (item 2).",
+             "not 0: registers a group from typeFlags and typeDescription and puts its id into groupId (item 2). "
+             "A new id is never 0 nor one that another type or group holds; with all 65,535 ids held the "
+             "registration is refused.",
      .logs = "File type already registered: %s| %u\n"
+             "RegisterFileType:No free type id!\n"
              "RegisterFileType:Couldn't allocate memory!",
      .example = "atom 1 11 n:1",
      .setup = "atom 1 2 n:4\n"
@@ -164,8 +169,11 @@ inline constexpr AtomText atomTexts[] = {
                "log: UnregisterFileType:No such type: 1\n"
                "atom 1 12: value 0 status 1"},
     {.atom = 14,
-     .does = "Adds a type id (without data: typeId) to the group whose id is groupId (item 2).",
+     .does = "Adds a type id (without data: typeId) to the group whose id is groupId (item 2). A group never "
+             "holds a group: the id of a group, the group's own included, is refused and the group left as it "
+             "was; a member whose id has since come to name a group offers nothing in a dialog's filter.",
      .logs = "AddTypeToGroup:No such group: %u\n"
+             "AddTypeToGroup:Type is a group: %u | %u\n"
              "AddTypeToGroup:Group already contains type: %u | %u\n"
              "AddTypeToGroup:Couldn't allocate memory!",
      .example = "atom 1 14 n:1",
@@ -245,7 +253,9 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 4: value \"C:\\\\NOTE\" status 1"},
     {.atom = 20,
      .does = "The first data byte is the kind: 0 the Print dialog, 1 (and any other) Print Setup, 2 opens the "
-             "print-status box showing statusText (item 29), 3 closes it. For kinds 0 and 1 a text after the kind "
+             "print-status box showing statusText (item 29), 3 closes it. One box is up at most: kind 2 while a box "
+             "is up first closes that box as kind 3 would, and the new box answers for its own stream. For kinds "
+             "0 and 1 a text after the kind "
              "byte is the print title. The Print dialog leaves the copies in item 27 and the printer's device "
              "context in item 28.",
      .codes = "0, 1 cancelled, 2, 11, 12",
@@ -301,13 +311,15 @@ inline constexpr AtomText atomTexts[] = {
      .codes = "0"},
     {.atom = 26,
      .does = "Closes the open file. A text-mode file first gets the writer's flush: the pending word and line and "
-             "a line end, then the block is written.",
+             "a line end, then the block is written. The stream forgets the file even when the system reports "
+             "the close failed (code 2), so a later open is not refused.",
      .codes = "0, 2, 4",
      .logs = "Stream has no open file: %lu"},
     {.atom = 27,
      .does = "Appends the bytes to the open file at its position: as they are, or in text mode through the writer "
              "(see The writer), which keeps finished lines until its block is full or the file is flushed or "
-             "closed.",
+             "closed. Nothing to append leaves the file as it is. A length past 65,535 bytes writes nothing and "
+             "leaves 4.",
      .codes = "0, 2 (no file open), 4",
      .logs = "Can't append with no file open (stream): %lu",
      .example = "atom 1 27 \"Hello\\r\"",

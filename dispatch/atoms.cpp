@@ -76,6 +76,11 @@ struct NumberData {
 struct DataLen {
     static uint16_t Get(const AtomCall &c) { return c.Length(); }
 };
+/* The record's whole length, for append: a length past 16 bits must not
+ * write what its low bits count. */
+struct WholeDataLen {
+    static FMVALUE Get(const AtomCall &c) { return c.rec->dataLength; }
+};
 /* The data read as a number (0 without data), and whether it is not 0. */
 struct DataNumber {
     static constexpr AtomOperand kind = AtomOperand::Number;
@@ -225,10 +230,10 @@ constexpr AtomRow AnswerRow(uint16_t atom, const char *name)
 
 /* An operation on the stream's file, with the raw data (NumberData for one
  * that reads a number); its result stays in resultCode. */
-template <FileOp F, class DataOperand = DataAddr>
+template <FileOp F, class DataOperand = DataAddr, class LengthOperand = DataLen>
 constexpr AtomRow FileRow(uint16_t atom, const char *name)
 {
-    return {{atom, name, AtomOperand::FileData, AtomAnswer::Default}, Do<F, Context, DataOperand, DataLen>};
+    return {{atom, name, AtomOperand::FileData, AtomAnswer::Default}, Do<F, Context, DataOperand, LengthOperand>};
 }
 
 /* A number without a row: status 0 and defaultResult. */
@@ -281,7 +286,7 @@ constexpr AtomRow atomRows[] = {
     FileRow<RenameFileOp>(24, "rename file"),
     FileRow<NoFileOp>(25, "no operation"),
     FileRow<CloseFileOp>(26, "close file"),
-    FileRow<AppendFileOp>(27, "append"),
+    FileRow<AppendFileOp, DataAddr, WholeDataLen>(27, "append"),
     FileRow<SeekFileOp, NumberData>(28, "seek"),
     FileRow<SeekFileEndOp>(29, "seek to end"),
     NoRow(30),

@@ -52,10 +52,14 @@ inline constexpr MsgText msgTexts[] = {
     {21,
      "1: the operand: a number itself, or the address of its bytes or of a name or text|2: the operand's byte count "
      "(0: argument 1 is the number)",
-     "The file operation of the same number as the atom (21 create to 29 seek to end); the result stays in item 10."},
+     "The file operation of the same number as the atom (21 create to 29 seek to end); the result stays in item 10. "
+     "Only the low 16 bits of the count count, but for 27 (append), which reads it whole: a count past 65,535 writes "
+     "nothing and leaves 4, and a count of 0 leaves the file as it is."},
     {38, "", "As atom 38."},
     {39, "1: not read by the flush|2: not read by the flush", "Flushes the writer into the open file, as atom 39."},
-    {40, "", "Answers the low 16 bits of the print-status box's window, 0 when no box is open."},
+    {40, "",
+     "Answers the low 16 bits of the print-status box's window, 0 when no box is open. At most one box is up: "
+     "a second kind 2 closes the first, so 0 always means none is on screen."},
     {41, "0: mode (0 off, else on)",
      "Turns the deferred close on or off: while it is on, atoms 1 and messages 1 only record the stream to close."},
     {42, "",

@@ -97,6 +97,13 @@ struct Count {
     static uint16_t Get(const MsgCall &c) { return FmLow16(c.Arg(I)); }
 };
 using Length = Count<2>;
+/* Argument 2 whole, for append: a count past 16 bits must not write what
+ * its low bits count. */
+struct WholeLength {
+    static constexpr FMVALUE index = 2;
+    static constexpr MsgArgument kind = MsgArgument::Length;
+    static FMVALUE Get(const MsgCall &c) { return c.Arg(2); }
+};
 /* Argument I as a text or a buffer; TextIfGiven is null when the caller
  * passed no argument I. */
 template <FMVALUE I>
@@ -269,10 +276,10 @@ constexpr MsgRow OwnRow(uint16_t m, bool stream, const char *name, Args args, Ms
 
 /* An operation on the stream's file; a number travels as the operand
  * itself with length 0. */
-template <FileOp F>
+template <FileOp F, class LengthOperand = Length>
 constexpr MsgRow FileRow(uint16_t m, const char *name)
 {
-    return DoRow<F, Context, Data<1>, Length>(m, m, STREAM, name);
+    return DoRow<F, Context, Data<1>, LengthOperand>(m, m, STREAM, name);
 }
 
 constexpr MsgRow NoRow(uint16_t first, uint16_t last)
@@ -326,7 +333,7 @@ constexpr MsgRow msgRows[] = {
     FileRow<RenameFileOp>(24, FILE_OPERATION),
     FileRow<NoFileOp>(25, FILE_OPERATION),
     FileRow<CloseFileOp>(26, FILE_OPERATION),
-    FileRow<AppendFileOp>(27, FILE_OPERATION),
+    FileRow<AppendFileOp, WholeLength>(27, FILE_OPERATION),
     FileRow<SeekFileOp>(28, FILE_OPERATION),
     FileRow<SeekFileEndOp>(29, FILE_OPERATION),
     NoRow(30, 37),

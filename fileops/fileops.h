@@ -69,7 +69,8 @@ int CheckResult(FMVALUE flags, StreamContext *ctx);
  *
  * One function per operation, named by the atom and message rows of its
  * number. Each takes the operand as the client passed it, data and length;
- * only the low 16 bits of the length count. A numeric operand is
+ * only the low 16 bits of the length count, except for append, which is
+ * handed the whole length. A numeric operand is
  * DecodeAtomInt over data when length is not 0, else data itself; a name
  * is a terminated text at data; a text is length bytes at data. Each starts
  * with resultCode 0 and answers a result code, also left in resultCode as
@@ -81,12 +82,21 @@ uint16_t DeleteFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);  /* 23 
 uint16_t RenameFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);  /* 24: name, in the same directory */
 uint16_t NoFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);      /* 25 */
 uint16_t CloseFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);   /* 26 */
-uint16_t AppendFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);  /* 27: text */
+uint16_t AppendFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);  /* 27: text, its whole length */
 uint16_t SeekFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);    /* 28: numeric, from the start */
 uint16_t SeekFileEndOp(StreamContext *ctx, FMVALUE data, FMVALUE length); /* 29 */
 uint16_t ReadAllFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length); /* 37: optional count; to component 4 */
 uint16_t FlushFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);   /* 39 */
 uint16_t CopyFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length);    /* 42: name, in the same directory */
+
+/* The longest append: its length is the one operand whose every bit counts,
+ * and a longer one writes nothing (resultCode 4). */
+enum : uint32_t { APPEND_LENGTH_MAX = 0xFFFF };
+
+/* Ends the file a closing context holds open, as close (26) does: what the
+ * writer holds is written and the handle closed; a failure is logged, as
+ * no context is left to hold its code. Nothing without an open file. */
+void EndContextFile(StreamContext *ctx);
 
 /* The operation codes (the atom numbers), for a code that arrives as data:
  * FileOperation runs the operation of the code's low 16 bits; a code

@@ -214,29 +214,55 @@ static bool HasOpenFile(StreamContext *ctx)
 /* 26: flush the writer and close. A flush that came up short is reported
  * (4) once the file is closed; what it left is dropped with the file, so
  * that it never reaches the next file of the stream. */
+static uint16_t EndFile(StreamContext *ctx)
+{
+    uint16_t flushed = FlushForFile(ctx);
+    /* The handle is gone whatever the system answers, as a closed handle
+     * is on Windows: keeping it would refuse every later open. */
+    bool closed = _lclose(Handle(ctx)) == 0;
+    ctx->fileHandle = 0;
+    ctx->fileReadOnly = 0;
+    if (ctx->textWork)
+        DropTextWork(ctx->textWork);
+    if (!closed)
+        return FMERR_FAILED;
+    return flushed;
+}
+
 uint16_t CloseFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
     ClearResultCode(ctx, data, length);
     if (!HasOpenFile(ctx))
         return Fail(ctx, FMERR_FAILED);
-    uint16_t flushed = FlushForFile(ctx);
-    if (_lclose(Handle(ctx)) != 0)
-        return Fail(ctx, FMERR_FAILED);
-    ctx->fileHandle = 0;
-    ctx->fileReadOnly = 0;
-    if (ctx->textWork)
-        DropTextWork(ctx->textWork);
-    return flushed ? Fail(ctx, flushed) : (uint16_t)FMERR_OK;
+    uint16_t ended = EndFile(ctx);
+    return ended ? Fail(ctx, ended) : (uint16_t)FMERR_OK;
+}
+
+/* A context that closes with its file open ends the file as close does:
+ * no context is left to hold a code, so a failure is logged. */
+void EndContextFile(StreamContext *ctx)
+{
+    if (ctx->fileHandle == 0)
+        return;
+    if (EndFile(ctx) != FMERR_OK)
+        ReportError("File not ended whole at close of stream: %lu", ctx->streamId);
 }
 
 /* 27: through the text writer when textMode is not 0, else written as it
- * is. A short write shows only in resultCode (4). */
+ * is. A short write shows only in resultCode (4). Nothing to write leaves
+ * the file as it is: a write of 0 bytes would end the file at the
+ * position. A length that does not fit 16 bits writes nothing and leaves
+ * 4, since no count written could equal it. */
 uint16_t AppendFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
 {
     ClearResultCode(ctx, data, length);
     if (ctx->fileHandle == 0) {
         ReportError("Can't append with no file open (stream): %lu", ctx->streamId);
         return Fail(ctx, FMERR_FAILED);
+    }
+    if (length > APPEND_LENGTH_MAX) {
+        ctx->resultCode = FMERR_DISK_FULL;
+        return FMERR_OK;
     }
     const void *bytes = FmPtr<const void>(data);
     if (ctx->textMode != 0) {
@@ -246,6 +272,8 @@ uint16_t AppendFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
     uint16_t count = FmLow16(length);
     if (!bytes && count != 0)
         return Fail(ctx, FMERR_FAILED);
+    if (count == 0)
+        return FMERR_OK;
     if (_lwrite(Handle(ctx), static_cast<const char *>(bytes), count) != count)
         ctx->resultCode = FMERR_DISK_FULL;
     return FMERR_OK;

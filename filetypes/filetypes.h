@@ -6,9 +6,11 @@
  *
  * A type is an extension with a description and a flag word; a group is a
  * registry record that gathers types under one description. Both are known
- * by a 16-bit id handed out from lastTypeId. Unregistering only marks a
- * record; the next registration takes the newest marked record over, id and
- * all, so the registry only grows until FreeTypeRegistry at shutdown.
+ * by a 16-bit id handed out from lastTypeId, never 0 and never one that
+ * another record holds: with all 65,535 ids held a registration is refused.
+ * Unregistering only marks a record; the next registration takes the newest
+ * marked record over, id and all, so the registry only grows until
+ * FreeTypeRegistry at shutdown. A group's members are types, never groups.
  */
 #ifndef FM_FILETYPES_FILETYPES_H
 #define FM_FILETYPES_FILETYPES_H

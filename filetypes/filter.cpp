@@ -88,6 +88,10 @@ char *BuildPattern(const FileTypeEntry *record, char *output, bool report)
                 ReportError("GetFilterExt:Unknown file type: %u", (unsigned)node->typeId);
             continue;
         }
+        /* A member id that has since come to name a group offers nothing:
+         * a group never holds a group. */
+        if (member->flags & FT_GROUP)
+            continue;
         size_t before = used;
         if (!AppendMemberPattern(output, used, member->extension) || before > groupPatternLimit) {
             if (report)

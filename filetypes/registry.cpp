@@ -7,15 +7,29 @@
  * record together with its id. Groups keep their members in a list of
  * TypeListNode, newest member first.
  *
- * Beside the list the module keeps typeIndex, which maps an id to the
- * newest registered record that has it, so that FindTypeById costs the same
- * for any registry size. Invariant: for every id other than 0,
- * typeIndex[id] is exactly the record that a walk of the registry from the
- * newest record would find (the first one without FT_UNREGISTERED whose id
- * matches), or null. Ids repeat only after lastTypeId has wrapped, yet the
- * index does not count on it: a registration walks the list only when the
- * record's id is already held by another record, and an unregistration walks
- * the older records for the next holder of the id.
+ * Invariant: no two records hold the same id, and none holds 0. A new
+ * record takes the next id after lastTypeId that no record holds, wrapping
+ * at 16 bits; with 65,535 records every id is held and a registration that
+ * finds no record to take over is refused. So an id names at most one
+ * record, registered or not, and an id handed out never names two types.
+ *
+ * Beside the list the module keeps indexes, so that a registration, a
+ * lookup by id or by extension and a step of a listing cost the same for
+ * any registry size:
+ *  - recordOfId[id]: the record holding id; typeIndex[id]: the same record
+ *    while it is registered, else null.
+ *  - the records' ranks in the order they were made (rankOfId, idOfRank)
+ *    and a two-level bit set of the ranks of unregistered records, whose
+ *    highest bit names the newest of them, the one a registration takes
+ *    over.
+ *  - extensionSlots: an open-addressed table (linear probing, deletion by
+ *    shifting back) of the registered types whose extension is plain
+ *    printable ASCII. Two such extensions are alike for lstrcmpiA exactly
+ *    when their upper-case texts are equal, which the table compares. An
+ *    extension with any other byte can be alike with another text (a
+ *    ligature and its two letters); irregularTypes counts the registered
+ *    types with such an extension, and while there is one, or the wanted
+ *    extension is one, a lookup walks the list as lstrcmpiA compares.
  */
 #include "filetypes/filetypes.h"
 
@@ -24,18 +38,33 @@
 
 #include <array>
 #include <cassert>
+#include <cstring>
 
 FileTypeEntry *typeRegistry;
 uint16_t lastTypeId;
 
 namespace {
 
-std::array<FileTypeEntry *, 0x10000> typeIndex;
+constexpr uint32_t ID_COUNT = 0x10000;
+/* Every id but 0. */
+constexpr uint32_t RECORD_LIMIT = ID_COUNT - 1;
 
-/* True while the ids fall from the newest record to the oldest and none is
- * 0: from an empty registry until a new record's id is 0 or not above the
- * newest one's (after lastTypeId wraps, or is set by hand). While it holds,
- * the registered records, newest first, are the typeIndex entries from the
+std::array<FileTypeEntry *, ID_COUNT> typeIndex;
+std::array<FileTypeEntry *, ID_COUNT> recordOfId;
+uint32_t recordCount;
+std::array<uint16_t, ID_COUNT> rankOfId;
+std::array<uint16_t, ID_COUNT> idOfRank;
+std::array<uint64_t, ID_COUNT / 64> unregisteredRanks;
+std::array<uint64_t, ID_COUNT / 64 / 64> unregisteredWords;
+
+constexpr uint32_t EXTENSION_SLOTS = 2 * ID_COUNT;
+std::array<FileTypeEntry *, EXTENSION_SLOTS> extensionSlots;
+uint32_t irregularTypes;
+
+/* True while the ids fall from the newest record to the oldest: from an
+ * empty registry until a new record's id is not above the newest one's
+ * (after lastTypeId wraps, or is set by hand). While it holds, the
+ * registered records, newest first, are the typeIndex entries from the
  * newest record's id down to 1, which are read without following the list. */
 bool idsFallFromNewest = true;
 
@@ -44,53 +73,108 @@ bool IsRegistered(const FileTypeEntry *record)
     return (record->flags & FT_UNREGISTERED) == 0;
 }
 
-/* The newest registered record with record's id, starting the search at
- * `from` (the registry or a part of it), or null. */
-FileTypeEntry *NewestRegisteredFrom(FileTypeEntry *from, uint16_t id)
+/* ---- the newest unregistered record ---- */
+
+void MarkUnregistered(uint16_t id, bool unregistered)
 {
-    for (FileTypeEntry *r = from; r; r = r->next)
-        if (r->id == id && IsRegistered(r))
-            return r;
+    uint32_t rank = rankOfId[id];
+    uint64_t bit = (uint64_t)1 << (rank % 64);
+    uint64_t &word = unregisteredRanks[rank / 64];
+    word = unregistered ? word | bit : word & ~bit;
+    uint32_t w = rank / 64;
+    uint64_t summaryBit = (uint64_t)1 << (w % 64);
+    uint64_t &summary = unregisteredWords[w / 64];
+    summary = word ? summary | summaryBit : summary & ~summaryBit;
+}
+
+int TopBit(uint64_t word)
+{
+    return 63 - __builtin_clzll(word);
+}
+
+FileTypeEntry *NewestUnregistered(void)
+{
+    for (size_t s = unregisteredWords.size(); s-- > 0;) {
+        if (!unregisteredWords[s])
+            continue;
+        uint32_t w = (uint32_t)(s * 64 + TopBit(unregisteredWords[s]));
+        uint32_t rank = w * 64 + TopBit(unregisteredRanks[w]);
+        return recordOfId[idOfRank[rank]];
+    }
     return nullptr;
 }
 
-/* The index invariant for one id (a walk of the registry: Debug only). */
+/* ---- the extension table ---- */
+
+bool IsPlain(const char *text)
+{
+    for (const unsigned char *p = (const unsigned char *)text; *p; p++)
+        if (*p < 0x20 || *p > 0x7E)
+            return false;
+    return true;
+}
+
+/* The slot that holds the registered type of this upper-case plain
+ * extension, or the empty slot where it would go. The table is never more
+ * than half full, so an empty slot is always reached. */
+FileTypeEntry **ExtensionSlot(const char *extension)
+{
+    uint32_t hash = 2166136261u;
+    for (const unsigned char *p = (const unsigned char *)extension; *p; p++)
+        hash = (hash ^ *p) * 16777619u;
+    for (uint32_t i = hash % EXTENSION_SLOTS;; i = (i + 1) % EXTENSION_SLOTS) {
+        FileTypeEntry *r = extensionSlots[i];
+        if (!r || strcmp(r->extension, extension) == 0)
+            return &extensionSlots[i];
+    }
+}
+
+/* A type has become registered (add) or unregistered (!add). */
+void IndexExtension(FileTypeEntry *record, bool add)
+{
+    if (record->flags & FT_GROUP)
+        return;
+    if (!IsPlain(record->extension)) {
+        irregularTypes += add ? 1 : (uint32_t)-1;
+        return;
+    }
+    FileTypeEntry **slot = ExtensionSlot(record->extension);
+    if (add) {
+        *slot = record;
+        return;
+    }
+    if (*slot != record)
+        return;
+    /* Shift back the records of the run after the emptied slot that their
+     * probe would no longer reach. */
+    uint32_t hole = (uint32_t)(slot - extensionSlots.data());
+    *slot = nullptr;
+    for (uint32_t i = (hole + 1) % EXTENSION_SLOTS; extensionSlots[i]; i = (i + 1) % EXTENSION_SLOTS) {
+        FileTypeEntry *r = extensionSlots[i];
+        extensionSlots[i] = nullptr;
+        *ExtensionSlot(r->extension) = r;
+    }
+}
+
+/* The newest registered record with this id, from a walk of the registry
+ * (the indexes' check: Debug only). */
 [[maybe_unused]] bool IndexHolds(uint16_t id)
 {
-    return id == 0 || typeIndex[id] == NewestRegisteredFrom(typeRegistry, id);
+    FileTypeEntry *found = nullptr;
+    for (FileTypeEntry *r = typeRegistry; r && !found; r = r->next)
+        if (r->id == id && IsRegistered(r))
+            found = r;
+    return id == 0 || typeIndex[id] == found;
 }
 
-/* record has just become registered: enter it in the index unless a newer
- * registered record holds the same id. */
-void IndexRegistered(FileTypeEntry *record)
+/* record's registration has just been set or cleared: every index follows. */
+void IndexRecord(FileTypeEntry *record, bool registered)
 {
-    FileTypeEntry *&slot = typeIndex[record->id];
-    if (record->id == 0 || slot == record)
-        return;
-    if (!slot) {
-        slot = record;
-        assert(IndexHolds(record->id));
-        return;
-    }
-    /* Shared id: whichever of the two comes first from the head is newer. */
-    for (FileTypeEntry *r = typeRegistry; r; r = r->next) {
-        if (r == slot)
-            break;
-        if (r == record) {
-            slot = record;
-            break;
-        }
-    }
-    assert(IndexHolds(record->id));
-}
-
-/* record has just been unregistered: the next older holder of its id, if
- * any, takes its place in the index. */
-void IndexUnregistered(FileTypeEntry *record)
-{
-    FileTypeEntry *&slot = typeIndex[record->id];
-    if (slot == record)
-        slot = NewestRegisteredFrom(record->next, record->id);
+    bool was = typeIndex[record->id] == record;
+    typeIndex[record->id] = registered ? record : nullptr;
+    MarkUnregistered(record->id, !registered);
+    if (was != registered)
+        IndexExtension(record, registered);
     assert(IndexHolds(record->id));
 }
 
@@ -169,6 +253,8 @@ FileTypeEntry *FindTypeByExtension(const char *extension)
     char wanted[sizeof(FileTypeEntry::extension)];
     FmCopyText(wanted, extension);
     CharUpperA(wanted);
+    if (irregularTypes == 0 && IsPlain(wanted))
+        return *ExtensionSlot(wanted);
     for (FileTypeEntry *r = typeRegistry; r; r = r->next) {
         if (r->flags & (FT_UNREGISTERED | FT_GROUP))
             continue;
@@ -194,22 +280,32 @@ uint16_t RegisterFileType(uint32_t flags, const char *extension, const char *des
     }
 
     /* Take over the newest unregistered record; it has no members. */
-    FileTypeEntry *record = typeRegistry;
-    while (record && IsRegistered(record))
-        record = record->next;
-
+    FileTypeEntry *record = NewestUnregistered();
     if (!record) {
+        if (recordCount == RECORD_LIMIT) {
+            ReportError("RegisterFileType:No free type id!");
+            return 0;
+        }
         record = (FileTypeEntry *)Mem_Alloc("fil002", sizeof(FileTypeEntry), 0);
         if (!record) {
             ReportError("RegisterFileType:Couldn't allocate memory!");
             return 0;
         }
-        lastTypeId = (uint16_t)(lastTypeId + 1);
-        record->id = lastTypeId;
-        if (record->id == 0 || (typeRegistry && record->id <= typeRegistry->id))
+        /* A free id exists: fewer records than ids. */
+        uint16_t id = lastTypeId;
+        do
+            id = (uint16_t)(id + 1);
+        while (id == 0 || recordOfId[id]);
+        lastTypeId = id;
+        record->id = id;
+        if (typeRegistry && record->id <= typeRegistry->id)
             idsFallFromNewest = false;
         record->next = typeRegistry;
         typeRegistry = record;
+        recordOfId[id] = record;
+        rankOfId[id] = (uint16_t)recordCount;
+        idOfRank[recordCount] = id;
+        recordCount++;
     }
 
     if (!group) {
@@ -218,8 +314,7 @@ uint16_t RegisterFileType(uint32_t flags, const char *extension, const char *des
     }
     FmCopyText(record->description, description);
     record->flags = flags;
-    if (IsRegistered(record))
-        IndexRegistered(record);
+    IndexRecord(record, IsRegistered(record));
     return record->id;
 }
 
@@ -231,7 +326,7 @@ int UnregisterFileType(uint16_t id)
         return 0;
     }
     record->flags |= FT_UNREGISTERED;
-    IndexUnregistered(record);
+    IndexRecord(record, false);
     if (record->flags & FT_GROUP)
         FreeMembers(record, "UnregisterFileType");
     return 1;
@@ -242,6 +337,12 @@ int AddTypeToGroup(uint16_t groupId, uint16_t typeId)
     FileTypeEntry *group = FindGroup(groupId, "AddTypeToGroup:No such group: %u");
     if (!group)
         return 0;
+    /* A group never holds a group: its pattern would be another group's
+     * members, or nothing at all. */
+    if (const FileTypeEntry *member = FindTypeById(typeId); member && (member->flags & FT_GROUP)) {
+        ReportError("AddTypeToGroup:Type is a group: %u | %u", (unsigned)groupId, (unsigned)typeId);
+        return 0;
+    }
     if (FindGroupMember(group, typeId)) {
         ReportError("AddTypeToGroup:Group already contains type: %u | %u", (unsigned)groupId,
                     (unsigned)typeId);
@@ -303,6 +404,12 @@ void FreeTypeRegistry(void)
     }
     typeRegistry = nullptr;
     typeIndex.fill(nullptr);
+    recordOfId.fill(nullptr);
+    recordCount = 0;
+    unregisteredRanks.fill(0);
+    unregisteredWords.fill(0);
+    extensionSlots.fill(nullptr);
+    irregularTypes = 0;
     idsFallFromNewest = true;
 }
 

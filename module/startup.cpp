@@ -2,7 +2,9 @@
  * startup.cpp: the two entries that the client calls and the handler of the
  * client's notification 0xFF01. They sit on the top layer, beside DllMain,
  * because startup wires every room below: the handlers of dispatch/, the
- * printer settings of dialogs/, the type registry of filetypes/.
+ * printer settings of dialogs/, the type registry of filetypes/, and the
+ * close of a file that a closing context still holds (fileops/ for
+ * context/).
  *
  * Lifecycle: loaded -> started (three handlers registered, module values
  * valid) -> shut down (handlers unregistered, type registry released) ->
@@ -12,6 +14,7 @@
 #include "dialogs/dialogs.h"
 #include "dispatch/dispatch.h"
 #include "filetypes/filetypes.h"
+#include "fileops/fileops.h"
 #include "module/module.h"
 #include "base/base.h"
 
@@ -35,6 +38,7 @@ extern "C" int32_t FMCDECL FileManagerStartup(FMVALUE, FMVALUE frame, FMVALUE, F
     frameWindow = (HWND)frame;
     clientWindows = FmPtr<const ClientWindows>(windows);
     clientModule = FmPtr<const ClientModule>(module);
+    SetContextFileEnder(EndContextFile);
 
     for (const Registration &r : registrations) {
         /* A refusal stops here; earlier registrations stay. */

@@ -360,6 +360,9 @@ struct PlatformFailedCall {
     DWORD error;
 };
 size_t PlatformTakeFailedCalls(PlatformFailedCall *out, size_t size);
+/* How many file handles of OpenFile are open now, for checks from outside
+ * (fmclient --failed-calls prints it once every stream has ended). */
+size_t PlatformOpenFileHandles(void);
 
 #endif /* native */
 

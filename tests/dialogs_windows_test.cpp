@@ -383,4 +383,44 @@ TEST_F(DialogsRealTest, ThePrintBoxShowsItsStatusAndItsButtonEndsIt)
     EXPECT_EQ(0, StandIn_Pump()); /* the loop delivered it */
 }
 
+/* A second box closes the first, as kind 3 would: one real window is up at
+ * a time, message 40 names it, and its button answers for the stream that
+ * opened it. */
+TEST_F(DialogsRealTest, ASecondPrintBoxClosesTheFirstAndAnswersForItsOwnStream)
+{
+    constexpr uint32_t OTHER = 9;
+    StreamContext *other = Open(OTHER);
+    ASSERT_NE(nullptr, other);
+    FmCopyText(ctx->statusText, "First job");
+    FmCopyText(other->statusText, "Second job");
+    EXPECT_EQ(FMERR_OK, DoPrintDialog(ctx, PRINT_BOX_OPEN, nullptr));
+    HWND first = printBox;
+    ASSERT_NE(nullptr, first) << "CreateDialogParamA: " << GetLastError();
+    EXPECT_EQ(FMERR_OK, DoPrintDialog(other, PRINT_BOX_OPEN, nullptr));
+    HWND second = printBox;
+    ASSERT_NE(nullptr, second);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_TRUE(IsWindow(second));
+    EXPECT_FALSE(IsWindowEnabled(frameWindow));
+    EXPECT_EQ(FmLow16(FmAddr(second)), Msg(40, {}));
+    EXPECT_EQ(OTHER, boxStream);
+
+    Clear();
+    Driver d;
+    d.caption = "Printing";
+    d.act = Act::PressButton;
+    Start(d);
+    EXPECT_TRUE(StandIn_PressPrintBox());
+    Finish(d);
+    EXPECT_STREQ("Second job", d.text);
+    EXPECT_EQ(nullptr, printBox);
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_TRUE(IsWindowEnabled(frameWindow));
+    EXPECT_EQ(0u, Msg(40, {}));
+    Strings events = Lines("send: kind 11 ");
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ(0u, events[0].rfind("target 8 msg 11 args 9 ", 0)) << events[0]; /* event 10, the second stream */
+    StandIn_Pump();
+}
+
 } // namespace

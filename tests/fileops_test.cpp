@@ -426,13 +426,15 @@ TEST_F(FileOpsTest, BadInputIsRefusedWithAResultCode)
     EXPECT_NE(Op(FILEOP_OPEN, 0), FMERR_OK);
     EXPECT_EQ(ctx->fileHandle, 0u);
 
-    /* The high 16 bits of an operation code and of a length do not count. */
+    /* The high 16 bits of an operation code do not count; an append's
+     * length counts whole, and one past 16 bits writes nothing. */
     Use("A.TXT");
     EXPECT_EQ(Op(0x10000 + FILEOP_OPEN, 1), FMERR_OK);
     const Bytes data = "xyz" + Bytes(10, '-');
     EXPECT_EQ(AtomBytes(STREAM, FILEOP_APPEND, data.data(), 0x10003).status, ATOM_DONE);
+    EXPECT_EQ(ctx->resultCode, FMERR_DISK_FULL);
     EXPECT_EQ(FileOperation(ctx, 0x70000 + FILEOP_CLOSE, 0, 0), FMERR_OK);
-    EXPECT_EQ(folder.Contents("A.TXT"), "xyz");
+    EXPECT_EQ(folder.Contents("A.TXT"), "a");
 }
 
 /* A path item that does not fit its fields leaves them empty: the next

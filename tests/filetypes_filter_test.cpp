@@ -117,7 +117,7 @@ TEST_F(FileTypesFilterTest, GroupPatternsJoinTheirMembersInListOrder)
         {{}, "", {}},
         {{60, 61}, "", {"GetFilterExt:Unknown file type: 61", "GetFilterExt:Unknown file type: 60"}},
         {{txt, 60, doc}, "*.DOC;*.TXT", {"GetFilterExt:Unknown file type: 60"}},
-        {{inner, doc}, "*.DOC;*.", {}}, /* a group member gives its own empty extension */
+        {{inner, doc}, "*.DOC", {}}, /* a group is refused as a member */
     };
     for (const Case &c : cases) {
         uint16_t group = RegisterFileType(FT_GROUP, nullptr, "Documents");
@@ -266,24 +266,21 @@ TEST_F(FileTypesFilterTest, TypeMaskSelectsByFlagDifferences)
     EXPECT_TRUE(Logs().empty());
 }
 
-/* Once ids no longer fall from the newest record to the oldest, the mask
- * still takes records in registry order, and an id held twice once. */
-TEST_F(FileTypesFilterTest, TypeMaskFollowsTheRegistryWhenIdsRepeat)
+/* Once ids no longer fall from the newest record to the oldest (the
+ * counter wrapped), the mask still takes records in registry order. */
+TEST_F(FileTypesFilterTest, TypeMaskFollowsTheRegistryAfterTheCounterWraps)
 {
     Type("A");                 /* 1 */
-    Type("B");                 /* 2 */
+    lastTypeId = 0xFFFE;
+    Type("B");                 /* 0xFFFF */
+    Type("C");                 /* 2: past 0 and the held 1 */
     Type("UNREG", "", FT_UNREGISTERED | FT_CLIENT_BIT); /* 3 */
-    lastTypeId = 0xFFFF;
-    Type("C");                 /* 0 */
-    Type("D");                 /* 1 again */
-    Type("E");                 /* takes over 3 */
-    lastTypeId = 1;
-    Type("F");                 /* 2 again */
+    Type("D");                 /* takes over 3 */
     EXPECT_EQ(1, ApplyTypeMask(ctx, TYPES_ADD));
-    EXPECT_EQ((IdList{2, 1, 0, 3}), Ids(ctx->typeList));
-    UnregisterFileType(2);     /* F: B holds 2 again */
+    EXPECT_EQ((IdList{3, 2, 0xFFFF, 1}), Ids(ctx->typeList));
+    UnregisterFileType(2);
     EXPECT_EQ(1, ApplyTypeMask(ctx, TYPES_REMOVE));
-    EXPECT_EQ(IdList{}, Ids(ctx->typeList));
+    EXPECT_EQ(IdList{2}, Ids(ctx->typeList));
 }
 
 TEST_F(FileTypesFilterTest, SelectingByExtensionMakesARegisteredPlainTypeCurrent)

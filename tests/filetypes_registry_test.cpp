@@ -142,13 +142,17 @@ TEST_F(FileTypesRegistryTest, MembersAreListedNewestFirst)
     EXPECT_EQ(nullptr, FindGroupMember(FindTypeById(group), 77));
 }
 
-TEST_F(FileTypesRegistryTest, AnyIdIsAcceptedAsAMember)
+/* Any id but a group's is accepted, even one that names nothing. */
+TEST_F(FileTypesRegistryTest, AnyIdButAGroupsIsAcceptedAsAMember)
 {
     uint16_t group = Group("G");
-    EXPECT_EQ(1, AddTypeToGroup(group, group));
+    uint16_t other = Group("H");
+    EXPECT_EQ(0, AddTypeToGroup(group, group));
+    EXPECT_EQ(0, AddTypeToGroup(group, other));
+    EXPECT_EQ((Strings{"AddTypeToGroup:Type is a group: 1 | 1", "AddTypeToGroup:Type is a group: 1 | 2"}), Logs());
     EXPECT_EQ(1, AddTypeToGroup(group, 500));
     EXPECT_EQ(1, AddTypeToGroup(group, 0));
-    EXPECT_EQ((IdList{0, 500, group}), Ids(FindTypeById(group)->members));
+    EXPECT_EQ((IdList{0, 500}), Ids(FindTypeById(group)->members));
 }
 
 TEST_F(FileTypesRegistryTest, GroupEditsRefusedWithTheirLogLines)
@@ -186,13 +190,13 @@ TEST_F(FileTypesRegistryTest, DeletingMembersKeepsTheLinksWhole)
         uint16_t removed;
         IdList left;
     } cases[] = {
-        {3, {2, 1}}, /* the head */
-        {2, {3, 1}}, /* the middle */
-        {1, {3, 2}}, /* the tail */
+        {4, {3, 2}}, /* the head */
+        {3, {4, 2}}, /* the middle */
+        {2, {4, 3}}, /* the tail */
     };
     for (const Case &c : cases) {
         ResetTypeRegistryForTest();
-        uint16_t group = Group("G", {1, 2, 3});
+        uint16_t group = Group("G", {2, 3, 4}); /* the group itself is 1 */
         uint32_t live = StandIn_LiveBlocks();
         EXPECT_NE(0, DeleteTypeFromGroup(group, c.removed));
         EXPECT_EQ(c.left, Ids(FindTypeById(group)->members)) << "removing " << c.removed;
@@ -250,31 +254,66 @@ TEST_F(FileTypesRegistryTest, TextsAreCutToTheirFields)
     EXPECT_STREQ("", FindTypeById(empty)->description);
 }
 
-/* After the counter wraps, ids repeat: a lookup finds the newest registered
- * record with the id, and the older one again once the newer is gone. */
-TEST_F(FileTypesRegistryTest, IdsRepeatAfterTheCounterWraps)
+/* After the counter wraps, a new record takes the next id that no record
+ * holds, registered or not: never 0, never an id a lookup already answers
+ * for, never one a takeover would hand out again. */
+TEST_F(FileTypesRegistryTest, AfterTheCounterWrapsANewRecordTakesAnIdNoRecordHolds)
 {
-    uint16_t old = Type("OLD");
-    EXPECT_EQ(1, old);
+    EXPECT_EQ(1, Type("OLD"));
+    EXPECT_EQ(2, Type("GONE"));
+    EXPECT_EQ(3, Group("G"));
+    EXPECT_EQ(1, UnregisterFileType(2));
     lastTypeId = 0xFFFF;
-    EXPECT_EQ(0, Type("ZERO"));
-    EXPECT_EQ(nullptr, FindTypeById(0));
-    EXPECT_STREQ("ZERO", FindTypeByExtension("zero")->extension);
-    EXPECT_EQ(1, Type("NEW"));
-
-    EXPECT_STREQ("NEW", FindTypeById(1)->extension);
-    EXPECT_EQ(1, UnregisterFileType(1));
+    EXPECT_EQ(2, Type("TAKER")); /* takes over the unregistered record */
+    EXPECT_EQ(4, Type("NEW"));   /* skips 0 and the held 1, 2 and 3 */
+    EXPECT_EQ(4, lastTypeId);
     EXPECT_STREQ("OLD", FindTypeById(1)->extension);
-    EXPECT_EQ(1, UnregisterFileType(1));
-    EXPECT_EQ(nullptr, FindTypeById(1));
+    EXPECT_STREQ("NEW", FindTypeById(4)->extension);
+    EXPECT_EQ(nullptr, FindTypeById(0));
 
-    /* The newer record is taken over first, then the older; the newer one
-     * keeps the id's lookups. */
-    EXPECT_EQ(1, Type("N2"));
+    /* Unregistering one never brings another back under its id. */
+    EXPECT_EQ(1, UnregisterFileType(4));
+    EXPECT_EQ(nullptr, FindTypeById(4));
+    EXPECT_EQ(nullptr, FindTypeByExtension("NEW"));
+    EXPECT_STREQ("OLD", FindTypeById(1)->extension);
+
+    /* Takeovers still go newest first. */
+    EXPECT_EQ(1, UnregisterFileType(1));
+    EXPECT_EQ(4, Type("N2"));
     EXPECT_EQ(1, Type("O2"));
-    EXPECT_STREQ("N2", FindTypeById(1)->extension);
-    UnregisterFileType(1);
-    EXPECT_STREQ("O2", FindTypeById(1)->extension);
+    EXPECT_EQ(5, Type("FRESH"));
+    EXPECT_TRUE(Logs().empty());
+}
+
+/* An extension with bytes beyond printable ASCII can equal another text
+ * for lstrcmpiA without being the same upper-cased; duplicates are still
+ * found both ways. */
+TEST_F(FileTypesRegistryTest, DuplicatesAreFoundForEveryKindOfExtension)
+{
+    const struct {
+        const char *registered;
+        const char *asked;
+        bool found;
+    } cases[] = {
+        {"txt", "TXT", true},       {"TXT", "txt", true},         {"Tx-t", "TX-T", true},
+        {"\xe9t\xe9", "\xc9T\xc9", true}, {"\xc9T\xc9", "\xe9t\xe9", true}, {"ET\xc9", "ETE", false},
+        {"AB", "ABC", false},       {"", "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.registered) + " / " + c.asked);
+        ResetTypeRegistryForTest();
+        Type("OTHER");
+        uint16_t id = Type(c.registered);
+        ASSERT_NE(0, id);
+        const FileTypeEntry *found = FindTypeByExtension(c.asked);
+        EXPECT_EQ(c.found ? id : 0, found ? found->id : 0);
+        Clear();
+        EXPECT_EQ(c.found ? 0 : 3, Type(c.asked));
+        EXPECT_EQ(c.found ? 1u : 0u, Logs().size());
+        UnregisterFileType(id);
+        EXPECT_EQ(nullptr, FindTypeByExtension(c.registered));
+        EXPECT_NE(nullptr, FindTypeByExtension("other"));
+    }
 }
 
 TEST_F(FileTypesRegistryTest, UnregisterContextTypesStopsAtTheFirstRefusal)
@@ -315,7 +354,7 @@ TEST_F(FileTypesRegistryTest, FreeTypeRegistryReleasesEverythingButKeepsTheCount
 
 TEST_F(FileTypesRegistryTest, OutOfMemoryLeavesTheRegistryAsItWas)
 {
-    uint16_t group = Group("G", {1});
+    uint16_t group = Group("G", {7});
     FileTypeEntry *head = typeRegistry;
 
     StandIn_FailTag("fil002");
@@ -332,7 +371,7 @@ TEST_F(FileTypesRegistryTest, OutOfMemoryLeavesTheRegistryAsItWas)
     StandIn_FailNthAllocation(1);
     EXPECT_EQ(0, AddTypeToGroup(group, 2));
     EXPECT_EQ(Strings{"AddTypeToGroup:Couldn't allocate memory!"}, Logs());
-    EXPECT_EQ(IdList{1}, Ids(FindTypeById(group)->members));
+    EXPECT_EQ(IdList{7}, Ids(FindTypeById(group)->members));
     EXPECT_EQ(1, AddTypeToGroup(group, 2));
 }
 

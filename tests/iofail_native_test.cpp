@@ -78,7 +78,6 @@ Step Holds(const char *name, const Bytes &contents)
 {
     return {STEP_HOLDS, 0, name, false, FMERR_OK, FMERR_OK, contents};
 }
-Step HandleOpen() { return {STEP_HANDLE, 1}; }
 Step HandleClosed() { return {STEP_HANDLE, 0}; }
 Step Create() { return {FILEOP_CREATE}; }
 Step OpenMode(uint32_t mode) { return {FILEOP_OPEN, mode}; }
@@ -218,15 +217,17 @@ const std::vector<Row> &Table()
          {UseFile("FULL"), OpenMode(4), AppendBytes("lost\r"), Close().Gives(FMERR_DISK_FULL, FMERR_DISK_FULL),
           HandleClosed(), UseFile("V.TXT"), Create(), OpenMode(4), AppendBytes("next\r"), Close()},
          NO_FAULT, 0, 0, {{"V.TXT", "next\r\r"}}, {}},
-        {"binary close fails: still open, closed by the next close",
-         {UseFile("A.TXT"), OpenMode(2), AppendBytes("ab"), Close().Gives(FMERR_FAILED, FMERR_FAILED), AppendBytes("c"), Close(),
-          Close().Gives(FMERR_FAILED, FMERR_FAILED)},
-         PLATFORM_FAULT_CLOSE, 1, 3, {{"A.TXT", "abc"}}, {}},
-        {"text close fails after its flush: the next close flushes again",
-         {UseFile("N.TXT"), Create(), OpenMode(4), AppendBytes("a\r"), Close().Gives(FMERR_FAILED, FMERR_FAILED), Close()},
-         PLATFORM_FAULT_CLOSE, 1, 4, {{"N.TXT", "a\r\r\r"}}, {}},
-        {"close of a file opened for reading fails: still open, closed by the next close",
-         {UseFile("A.TXT"), OpenMode(0), Close().Gives(FMERR_FAILED, FMERR_FAILED), HandleOpen(), Close(), HandleClosed()},
+        {"binary close fails: the handle is gone all the same, the next append and close find no file",
+         {UseFile("A.TXT"), OpenMode(2), AppendBytes("ab"), Close().Gives(FMERR_FAILED, FMERR_FAILED), HandleClosed(),
+          AppendBytes("c").Gives(FMERR_FAILED, FMERR_FAILED), Close().Gives(FMERR_FAILED, FMERR_FAILED)},
+         PLATFORM_FAULT_CLOSE, 1, 3, {{"A.TXT", "abd"}}, {}},
+        {"text close fails after its flush: the flushed text stays, the next open is not refused",
+         {UseFile("N.TXT"), Create(), OpenMode(4), AppendBytes("a\r"), Close().Gives(FMERR_FAILED, FMERR_FAILED),
+          HandleClosed(), OpenMode(0), Close()},
+         PLATFORM_FAULT_CLOSE, 1, 4, {{"N.TXT", "a\r\r"}}, {}},
+        {"close of a file opened for reading fails: the handle is gone all the same",
+         {UseFile("A.TXT"), OpenMode(0), Close().Gives(FMERR_FAILED, FMERR_FAILED), HandleClosed(), OpenMode(0), Close(),
+          HandleClosed()},
          PLATFORM_FAULT_CLOSE, 1, 2, {{"A.TXT", "old"}}, {}},
 
         /* ---- seek ---------------------------------------------------- */

@@ -30,7 +30,8 @@
  * --failed-calls (natively) prints, before the answer of each atom and
  * message, a line "failed: CALL ERROR" for each call of the native layer
  * that answered a failure while it ran (the Windows error in decimal), so
- * that a checker can hold every failed call to a result code.
+ * that a checker can hold every failed call to a result code; and after
+ * the answer's failed calls, "held: N" while N files are open.
  */
 #include <algorithm>
 #include <cstdio>
@@ -285,6 +286,18 @@ void PrintFailedCalls()
 #endif
 }
 
+/* --failed-calls, after each atom and message: "held: N" while N file
+ * handles of the native layer are open, so that a checker can see a file
+ * still held once every context that could hold it has closed. */
+void PrintHeldFiles()
+{
+#ifndef _WIN32
+    size_t held = PlatformOpenFileHandles();
+    if (showFailedCalls && held != 0)
+        PrintLine(nullptr, ("held: " + std::to_string(held)).c_str());
+#endif
+}
+
 /* Every number the script gave as a stream or could have meant as one. */
 std::set<uint32_t> namedStreams;
 
@@ -309,6 +322,7 @@ void RunAtom(const ScriptLine &line)
     FMVALUE value = StandIn_RunAtom(line.number, line.stream, data, (uint32_t)line.operand.size(),
                                    line.defaultResult, &status);
     PrintFailedCalls();
+    PrintHeldFiles();
     std::string text = "atom " + std::to_string(line.stream) + " " + std::to_string(line.number) +
                        ": value " + ShowValue(value, line.showText) + " status " + std::to_string(status);
     PrintLine(nullptr, text.c_str());
@@ -336,6 +350,7 @@ void RunMsg(const ScriptLine &line)
     PrintFailedCalls(); /* forgets those before the message */
     FMVALUE result = StandIn_SendToolMessage(line.number, args.empty() ? nullptr : args.data(), args.size(), &status);
     PrintFailedCalls();
+    PrintHeldFiles();
     namedStreams.insert(FmU32(result));
     std::string text = "msg " + std::to_string(line.number) + ": result " + ShowValue(result, line.showText) +
                        " status " + std::to_string(status);

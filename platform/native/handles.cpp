@@ -31,7 +31,8 @@
  *
  * Test faults (PlatformInjectFault) make the nth following _lwrite or
  * _lread come up short, _llseek or _lclose fail, an open be refused, or the
- * file system refuse RENAME_NOREPLACE (file.cpp's MoveFileA).
+ * file system refuse RENAME_NOREPLACE (file.cpp's MoveFileA). A failed
+ * _lclose closes the handle all the same, as Windows does.
  */
 #include "platform/native/file_internal.h"
 
@@ -397,11 +398,13 @@ HFILE WINAPI _lclose(HFILE file)
     int fd = DescriptorOf(file);
     if (fd < 0)
         return NativeFail(ERROR_INVALID_HANDLE, HFILE_ERROR);
-    /* A failed close leaves the handle open. */
-    if (NativeFaultNow(PLATFORM_FAULT_CLOSE))
-        return NativeFail(ERROR_GEN_FAILURE, HFILE_ERROR);
+    /* A failed close closes the handle all the same, as Windows does: the
+     * handle is no longer the caller's whatever the call answers. */
+    bool fails = NativeFaultNow(PLATFORM_FAULT_CLOSE);
     handles[fd].open = false;
     close(fd);
+    if (fails)
+        return NativeFail(ERROR_GEN_FAILURE, HFILE_ERROR);
     return 0;
 }
 
@@ -409,4 +412,12 @@ void PlatformInjectFault(PlatformFault fault, unsigned nth)
 {
     if (fault < PLATFORM_FAULT_KINDS)
         faultCountdown[fault] = nth;
+}
+
+size_t PlatformOpenFileHandles(void)
+{
+    size_t open = 0;
+    for (const HandleEntry &h : handles)
+        open += h.open ? 1 : 0;
+    return open;
 }

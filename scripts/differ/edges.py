@@ -5,8 +5,15 @@ on; empty, blank and over-long descriptions, extensions and group names,
 groups with no members, and the Open and Save As dialogs over them; folders
 refused (too long, or not fitting with the name) followed by every atom that
 names or searches a file; copies and read-alls that fail (missing source,
-missing folder, read-only or open target, no open file). Each shape draws
-only from gen.rng, so a seed makes the same script every time.
+missing folder, read-only or open target, no open file); appends of nothing
+and of lengths past 16 bits into a file with contents; a file left open on
+another stream whose context then closes (atom 1, message 1, atom 6, the
+client's end of the stream, message 42 after a deferred close, the
+print-status box's button), then renamed; print-status boxes opened twice,
+pressed, closed and asked about (message 40); groups whose member has been
+unregistered and taken over by a group, which then tries to join itself.
+Each shape draws only from gen.rng, so a seed makes the same script every
+time.
 """
 
 from .script import CASE_ROOT, SETUP_END, quote
@@ -20,7 +27,7 @@ def edge_ops(gen, count):
     gen.item(42, quote(CASE_ROOT.encode()))
     gen.item(43, quote(rng.choice(gen.names or ["first.txt"]).encode()))
     gen.emit(SETUP_END)
-    shapes = [edge_empty, edge_types, edge_refused, edge_failing]
+    shapes = [edge_empty, edge_types, edge_refused, edge_failing, edge_keep, edge_held, edge_boxes, edge_nest]
     for _ in range(count):
         rng.choice(shapes)(gen)
     gen.atom(26)
@@ -205,3 +212,156 @@ def edge_failing(gen):
     gen.result()
     gen.atom(26)
     gen.item(42, quote(CASE_ROOT.encode()))
+
+
+def written_files(gen):
+    """Files of the folder with contents that the script may write to."""
+    return [rel for kind, rel, d, ro in gen.tree
+            if kind == "f" and d and not ro and "\\" not in rel and rel not in gen.spoiled]
+
+
+def edge_keep(gen):
+    """An append of nothing, or of a length past 16 bits, into a file with
+    contents, at its start or after a seek."""
+    rng = gen.rng
+    files = written_files(gen)
+    if not files:
+        return
+    gen.item(43, quote(rng.choice(files).encode("latin-1")))
+    gen.atom(22, "n:%d" % rng.choice([1, 2, 4, 5]))
+    gen.result()
+    if rng.random() < 0.6:
+        gen.atom(28, "n:%d" % rng.randint(0, 5))
+    way = rng.randrange(4)
+    if way == 0:
+        gen.atom(27, empty(gen))
+    elif way == 1:
+        gen.atom(27)
+    else:
+        # The count is all a message says of its length: 0, or past 16 bits.
+        gen.emit('msg 27 %d "abc" %d' % (gen.stream, rng.choice([0, 65536, 131075])))
+    gen.result()
+    gen.atom(26)
+    gen.result()
+
+
+def other_stream(gen, name):
+    """A second stream with a context, on a file of the script's folder."""
+    other = gen.stream + 1
+    gen.atom(0, stream=other)
+    for item, value in ((42, CASE_ROOT), (43, name)):
+        gen.atom(2, "n:%d" % item, stream=other)
+        gen.atom(3, quote(value.encode("latin-1")), stream=other)
+    return other
+
+
+def edge_held(gen):
+    """A file left open, its writer holding a line, on a stream whose
+    context then closes by one of its ways; then another stream renames the
+    file and back."""
+    rng = gen.rng
+    files = written_files(gen)
+    name = rng.choice(files) if files and rng.random() < 0.7 else "held%d.txt" % rng.randint(0, 99)
+    other = other_stream(gen, name)
+    if name not in files:
+        gen.atom(21, stream=other)
+    gen.atom(22, "n:%d" % rng.choice([1, 2, 4, 5]), stream=other)
+    gen.atom(29, stream=other)
+    gen.atom(27, quote(("held " + gen.word()).encode()), stream=other)
+    way = rng.randrange(6)
+    if way == 0:
+        gen.atom(1, stream=other)
+    elif way == 1:
+        gen.emit("msg 1 %d 0 0" % other)
+    elif way == 2:
+        gen.atom(2, "n:10", stream=other)
+        gen.atom(3, "n:2", stream=other)
+        gen.atom(6, "n:2", stream=other)
+    elif way == 3:
+        gen.emit("notify 1 %d" % other)
+    elif way == 4:
+        gen.emit("msg 41 1")
+        gen.atom(1, stream=other)
+        gen.emit("msg 42")
+    else:
+        gen.emit("msg 41 1")
+        gen.atom(20, "x:02", stream=other)
+        gen.emit("press")
+        gen.emit("pump")
+        gen.emit("msg 41 0")
+    moved = "moved%d.txt" % rng.randint(0, 99)
+    gen.item(43, quote(name.encode("latin-1")))
+    gen.atom(24, quote(moved.encode()))
+    gen.result()
+    gen.item(43, quote(moved.encode()))
+    gen.atom(24, quote(name.encode("latin-1")))
+    gen.result()
+    gen.item(43, quote(name.encode("latin-1")))
+
+
+def edge_boxes(gen):
+    """Print-status boxes: one or two opened, pressed or closed by kind 3,
+    message 40 asked between, a close deferred meanwhile."""
+    rng = gen.rng
+    other = other_stream(gen, rng.choice(gen.names or ["first.txt"]))
+    for stream in (gen.stream, other):
+        gen.atom(2, "n:29", stream=stream)
+        gen.atom(3, quote(("Printing " + gen.word()).encode()), stream=stream)
+    gen.atom(20, "x:02", stream=rng.choice([gen.stream, other]))
+    if rng.random() < 0.7:
+        gen.atom(20, "x:02", stream=rng.choice([gen.stream, other]))
+    gen.emit("msg 40")
+    way = rng.randrange(3)
+    if way == 0:
+        gen.emit("press")
+    elif way == 1:
+        gen.atom(20, "x:03")
+    else:
+        gen.emit("msg 41 1")
+        gen.atom(1, stream=other)
+        gen.emit("press")
+    gen.emit("msg 40")
+    gen.emit("pump")
+    gen.emit("press")
+    gen.atom(20, "x:03")
+    gen.emit("pump")
+    gen.emit("msg 41 0")
+    gen.emit("msg 40")
+
+
+NEST_FLAG = 0x4000
+
+
+def edge_nest(gen):
+    """A group whose member is unregistered and its record taken over by a
+    group, which then tries to join itself; the list and an Open dialog
+    over both."""
+    rng = gen.rng
+    ext = "N" + "".join(rng.choice("ABCDEFGHJKLMNPQRSTUVWXYZ") for _ in range(6))
+    # A flag bit of the client's marks the shape's records, which atom 9
+    # then lists (typeMask selects the bit, typeMatch wants it set).
+    gen.item(5, "n:%d" % NEST_FLAG)
+    gen.item(3, quote(ext.encode()))
+    gen.item(4, quote(b"Nest member"))
+    gen.atom(11, "n:0")
+    gen.item(4, quote(("Nest" + ext).encode()))
+    gen.atom(11, "n:1")
+    gen.atom(14)
+    if rng.random() < 0.5:
+        gen.item(3, quote((ext + "B").encode()))
+        gen.atom(11, "n:0")
+        gen.atom(14)
+    gen.atom(12)
+    # The newest unregistered record is the member's: the group takes it
+    # over, id and all, and its own id is the stream's typeId.
+    gen.item(4, quote(("Nest" + ext + "H").encode()))
+    gen.atom(11, "n:1")
+    if rng.random() < 0.7:
+        gen.atom(14)
+    gen.item(17, "n:%d" % NEST_FLAG)
+    gen.item(18, "n:0")
+    gen.atom(9)
+    gen.atom(4, "n:22")
+    gen.emit("answer %s cancel" % rng.choice(["open", "save"]))
+    gen.atom(rng.choice([17, 18]), quote(b"Pick"))
+    gen.result()

@@ -39,13 +39,34 @@ each side, to these invariants:
   cut         a path read back (items 42, 44) is whole or empty, never the
               first 259 characters of a longer one; and a fitting folder and
               plain name set after a refusal are not refused (code 3).
+  shrink      no file of the folder gets shorter except by create (21), a
+              delete (23), a rename (24) or a copy onto it (42), or as a
+              profile (item 34) the script wrote: an append, a seek or a
+              close never cuts a file.
+  held        once every stream's context has closed (the script's end), no
+              file is held open: natively, fmclient --failed-calls prints
+              "held: N" after an answer while N files are open, and the last
+              answer of the script has none.
+  box         at most one print-status box is up at any time ("printbox:
+              open" and "destroy"), and message 40 answers 0 exactly when
+              none is: a box on screen is never lost track of.
+  filter      (also) a group's entry offers only its members that are
+              registered types: for the groups the script names "Nest...",
+              each piece of the pattern is "*." and the extension of a type
+              the script put in that group and has not unregistered (a
+              member id taken over by a group offers nothing).
 
 The family of scripts "edges" (edges.py) makes the shapes that meet these:
 empty operands on every atom; empty, blank and over-long descriptions,
 extensions and group names, groups with no members, and the dialogs over
 them; folders refused (too long, or not fitting with the name), followed by
 every atom that names or searches a file; copies and read-alls that fail
-(missing source, missing folder, read-only or open target, no open file).
+(missing source, missing folder, read-only or open target, no open file);
+appends of nothing and of lengths past 16 bits into a file with contents;
+a file left open on another stream whose context then closes by each way
+a context closes, renamed afterwards; print-status boxes opened twice,
+pressed, closed and asked about; and groups whose member has been taken
+over by a group.
 
 A script that breaks an invariant is cut down as a divergence is (by lines,
 then the tree's entries) while it breaks the same invariant at the same
@@ -55,9 +76,10 @@ kind of operation, and saved under findings/ as invariant-N.fms.
 import os
 import re
 
-from .masks import PLATFORM_ITEMS, RESULT_RE, records_of
+from .masks import BOX_ANSWER_RE as BOX_LINE_RE, BOX_EVENT_RE, PLATFORM_ITEMS, RESULT_RE, records_of
 from .reducer import minimize
-from .script import CASE_ROOT, FOLDER_RE, FOLDER_TOKEN, operand_number, operand_text, parse_atom, unquote
+from .script import (CASE_ROOT, FOLDER_RE, FOLDER_TOKEN, cp_lower, operand_number, operand_text, parse_atom,
+                     unquote)
 
 
 # ---------------------------------------------------------------------------
@@ -96,9 +118,23 @@ class Model:
         self.appended = 0
         self.indent = 0
         state = {}
+        self.reshaped = set()    # lower-case names a create, delete, rename, copy or profile may cut
+        nest = {}                # per stream: the "Nest" groups' live type extensions
         for line in lines:
             p = parse_atom(line)
             if p is None:
+                words = line.split(" ")
+                if words[0] == "answer" and words[1] in ("open", "save") and len(words) > 2:
+                    # The dialog names the stream's file: the file atoms' names follow it.
+                    named = line.split(" ", 2)[2].rsplit(" ", 1)[0] if words[2][0] != '"' else words[2]
+                    named = unquote(named[1:-1]).decode("latin-1") if named[0] == '"' else named
+                    self.reshaped.add(cp_lower(named.rsplit("\\", 1)[-1]))
+                m = MSG_LINE_RE.match(line)
+                if m:
+                    # A message answers a line too: a record of its own.
+                    self.records.append({"stream": 0, "atom": -1, "msg": int(m.group(1)), "operand": None,
+                                         "item": None, "dir": "", "file": "", "refused": False, "pattern": "",
+                                         "dir_after": "", "file_after": "", "nest": {}})
                 continue
             stream, atom, operand = p
             st = state.setdefault(stream, {"item": 0, "dir": "", "file": "", "set": {}, "refused": False,
@@ -150,6 +186,16 @@ class Model:
             elif atom == 35:
                 self.appended += len(operand[1]) if operand and operand[0] != "n" else 12
                 self.appended += 300
+            if atom in (21, 23, 24, 42):
+                self.reshaped.add(cp_lower(st["file"].rsplit("\\", 1)[-1]))
+                if atom in (24, 42):
+                    self.reshaped.add(cp_lower(operand_text(operand).decode("latin-1").rsplit("\\", 1)[-1]))
+            if atom == 3 and rec["item"] == 34:
+                self.reshaped.add(cp_lower(operand_text(operand).decode("latin-1").rsplit("\\", 1)[-1]))
+            track_nest(nest.setdefault(stream, {"ext": "", "desc": "", "type": None, "group": None,
+                                                "groups": {}, "live": set()}), st, atom, operand)
+            rec["nest"] = {d: {e for e in m if e in nest[stream]["live"]}
+                           for d, m in nest[stream]["groups"].items()}
             rec["dir_after"], rec["file_after"] = st["dir"], st["file"]
             self.records.append(rec)
 
@@ -160,10 +206,37 @@ class Model:
         return 2 * base + self.appended * (self.indent + 4) + 4096
 
 
+MSG_LINE_RE = re.compile(r"^msg (\d+)\b")
+
+
+def track_nest(n, st, atom, operand):
+    """The groups a script names "Nest...", and the extensions of the types
+    it put in each (atom 14 without data: the stream's type into its group)
+    and has not unregistered (atom 12 without data)."""
+    if atom == 3 and st["item"] == 3:
+        n["ext"] = operand_text(operand).decode("latin-1").upper()
+    elif atom == 3 and st["item"] == 4:
+        n["desc"] = operand_text(operand).decode("latin-1")
+    elif atom == 11:
+        if operand_number(operand) & 0xFFFF:
+            n["group"] = n["desc"]
+            if n["desc"].startswith("Nest"):
+                n["groups"][n["desc"]] = set()
+        else:
+            n["type"] = n["ext"]
+            n["live"].add(n["ext"])
+    elif atom == 14 and operand is None and n["group"] in n["groups"] and n["type"] is not None:
+        n["groups"][n["group"]].add(n["type"])
+    elif atom == 12 and operand is None and n["type"] is not None:
+        n["live"].discard(n["type"])
+
+
 # ---------------------------------------------------------------------------
-# What a run adds: failed calls, twins (player.CheckingPlayer plays them)
+# What a run adds: failed calls, held files, twins (player.CheckingPlayer
+# plays them)
 # ---------------------------------------------------------------------------
 FAILED_RE = re.compile(r"^failed: (.+) (\d+)$")
+HELD_RE = re.compile(r"^held: (\d+)$")
 
 
 def twin_lines(lines):
@@ -186,16 +259,22 @@ def twin_lines(lines):
 
 def take_failed(result):
     """Moves the native transcript's "failed:" lines into
-    result["failed"]: {record index: [(call, error)]}."""
+    result["failed"]: {record index: [(call, error)]}, and its "held:"
+    lines into result["held"]: {record index: files open after it}."""
     lines = result["native"][0]
     if lines is None or "failed" in result:
         result.setdefault("failed", {})
+        result.setdefault("held", {})
         return
-    kept, failed, index, pending = [], {}, 0, []
+    kept, failed, held, index, pending = [], {}, {}, 0, []
     for line in lines:
         m = FAILED_RE.match(line)
         if m:
             pending.append((m.group(1), int(m.group(2))))
+            continue
+        m = HELD_RE.match(line)
+        if m:
+            held[index] = int(m.group(1))
             continue
         if RESULT_RE.match(line):
             if pending:
@@ -205,6 +284,7 @@ def take_failed(result):
         kept.append(line)
     result["native"] = (kept, result["native"][1])
     result["failed"] = failed
+    result["held"] = held
 
 
 # ---------------------------------------------------------------------------
@@ -237,6 +317,7 @@ def check(case, result, croot_names=()):
         for name in touched + outside:
             found.append((side + " outside: touched", side + ": touched outside its folder: " + name))
     found += check_failed(model, records_of(result["native"][0] or [])[0], result.get("failed", {}))
+    found += check_held(records_of(result["native"][0] or [])[0], result.get("held", {}))
     if "twin" in result:
         found += check_twin(case, result, result["twin"])
     # One finding per invariant and operation, naming the builds that break it.
@@ -251,6 +332,8 @@ def check(case, result, croot_names=()):
 
 
 def what(rec):
+    if rec["atom"] == -1:
+        return "msg %d" % rec["msg"]
     if rec["atom"] == 4:
         return "item %d" % rec["item"]
     return "atom %d" % rec["atom"]
@@ -287,6 +370,7 @@ def check_side(case, model, recs, tree, croot_names):
             fresh = before is not None and before["atom"] == 4 and before["item"] == 22
             groups = any(r["atom"] == 11 and operand_number(r["operand"]) != 0 for r in model.records[:i])
             found += check_filter(extra, type_count.get(rec["stream"]) if fresh else None, groups)
+            found += check_nest(extra, rec["nest"])
         if atom in (32, 33):
             name = text_value(line)
             folder = rec["dir"]
@@ -314,6 +398,17 @@ def check_side(case, model, recs, tree, croot_names):
                     op["dir"].startswith(("M:\\W", APPDIR)):
                 found.append(("cut: refusal outlives", "atom %d on the fitting path %s leaves code 3" %
                               (op["atom"], FOLDER_RE.sub("W*", path))))
+    found += check_box(recs)
+    for kind, rel, data, ro in case.tree:
+        now = tree.get(rel)
+        name = cp_lower(rel.rsplit("\\", 1)[-1])
+        # A name in 8.3 form ("~") may be another entry's short name: the
+        # script may have reshaped any file.
+        by_short_name = any("~" in n for n in model.reshaped)
+        if kind == "f" and now and now[0] == "f" and now[1] < len(data) and name not in model.reshaped and \
+                not by_short_name:
+            found.append(("shrink", "%s got shorter, %d bytes of %d, and the script never created, deleted, "
+                          "renamed or copied onto it" % (rel, now[1], len(data))))
     start = [len(d) for kind, rel, d, ro in case.tree if kind == "f"]
     bound = model.growth_bound(start)
     for rel, (kind, size, digest, ro) in tree.items():
@@ -345,6 +440,60 @@ def check_filter(extra, count, groups):
             found.append(("filter: index", "the %s dialog opens at index %d of %d entries" %
                           (m.group(1), index, len(entries) // 2)))
     return found
+
+
+PIECE_RE = re.compile(r"^\*\.(.*)$")
+
+
+def check_nest(extra, nest):
+    """The entries of the "Nest" groups offer only their live type members."""
+    found = []
+    for x in extra:
+        m = DIALOG_RE.match(x)
+        if not m or m.group(2) == "none":
+            continue
+        entries = unquote(m.group(3)).decode("latin-1").split("|")[:-1]
+        for desc, pattern in zip(entries[0::2], entries[1::2]):
+            if desc not in nest:
+                continue
+            for piece in pattern.split(";"):
+                p = PIECE_RE.match(piece)
+                if not p or p.group(1).upper() not in nest[desc]:
+                    found.append(("filter: group", "the group %s offers %s, which is no type it holds (it "
+                                  "holds %s): %s" % (desc, piece, sorted(nest[desc]) or "none", m.group(3))))
+                    break
+    return found
+
+
+BOX_ANSWER_RE = re.compile(r"^msg 40: result (\d+) ")
+
+
+def check_box(recs):
+    """At most one box up; message 40 answers 0 exactly when none is."""
+    up = 0
+    for i, (extra, line) in enumerate(recs):
+        for x in extra:
+            if x.startswith("printbox: open"):
+                up += 1
+                if up > 1:
+                    return [("box: two up", "a print-status box opens while another is up (line %d): "
+                             "the first is lost track of" % (i + 1))]
+            elif x == "printbox: destroy":
+                up = max(up - 1, 0)
+        m = BOX_ANSWER_RE.match(line)
+        if m and (int(m.group(1)) == 0) != (up == 0):
+            return [("box: message 40", "message 40 answers %s with %d box%s up (line %d)" %
+                     (m.group(1), up, "" if up == 1 else "es", i + 1))]
+    return []
+
+
+def check_held(recs, held):
+    """No file is held open after the script's last answer, when every
+    context has closed."""
+    if recs and held.get(len(recs) - 1):
+        return [("native held: closed contexts", "native: every context has closed, yet %d file%s held "
+                 "open" % (held[len(recs) - 1], " is" if held[len(recs) - 1] == 1 else "s are"))]
+    return []
 
 
 def check_failed(model, recs, failed):
@@ -386,7 +535,9 @@ def check_twin(case, result, twin):
         a, b = result[side][0], twin[side][0]
         if a is None or b is None:
             continue
-        mask = lambda t: [FOLDER_RE.sub("W*", l) for l in t]
+        # The folder's number and the print-status box's window are the run's.
+        mask = lambda t: [BOX_EVENT_RE.sub(r"\1<box>", BOX_LINE_RE.sub(r"\1<box>\2", FOLDER_RE.sub("W*", l)))
+                          for l in t]
         a, b = records_of(mask(a))[0], records_of(mask(b))[0]
         recs = Model(case.lines).records
         a = [mask_ids(r, recs[k] if k < len(recs) else None) for k, r in enumerate(a)]
@@ -433,7 +584,7 @@ def summarize(player, broken, findings_max, quiet=False):
     invariant."""
     if not broken:
         print("differential: every script keeps the invariants of each build (address, growth, unreported, "
-              "outside, filter, empty, cut)")
+              "outside, filter, empty, cut, shrink, held, box)")
         return 0
     kinds = {}
     for case, found in broken:

@@ -70,11 +70,13 @@ class Analysis:
         self.copies = []           # (relative source, relative target)
         self.moves = []            # (relative old, relative new) of every rename
         self.profile_writes = {}   # relative profile path: indices of its writes (atom 35)
-        self.records = []          # per atom line: (stream, atom, operand, item read)
+        self.records = []          # per atom line: (stream, atom, operand, item read); a message: atom -1
         state = {}
         for line in lines:
             p = parse_atom(line)
             if p is None:
+                if line.startswith("msg "):
+                    self.records.append((0, -1, None, None))   # a message answers a line too
                 continue
             stream, atom, operand = p
             st = state.setdefault(stream, {"item": 0, "dir": b"", "file": b"", "profile": b""})
@@ -209,8 +211,14 @@ def canonical(side, analysis, transcript, other, known_hits):
             out.append((line, i))
             i = j
             continue
+        extra_masked = [BOX_EVENT_RE.sub(r"\1<box>", x) for x in extra]
+        if extra_masked != extra:
+            out[len(out) - len(extra):] = [(x, i) for x in extra_masked]
         if info and info[1] == 4 and info[3] in PLATFORM_ITEMS:
             line = "<platform-specific: item %d>" % info[3]
+        elif BOX_ANSWER_RE.match(line):
+            # The print-status box's window: each build's own handle.
+            line = BOX_ANSWER_RE.sub(r"\1<box>\2", line)
         elif info and info[1] == 4 and info[3] in SHORT_ITEMS and other is not None and i < len(other):
             # The Windows side takes the native answer where the two may differ.
             native_line, wine_line = (line, other[i][1]) if side == "native" else (other[i][1], line)
@@ -223,6 +231,12 @@ def canonical(side, analysis, transcript, other, known_hits):
         i += 1
     out.extend((x, len(recs)) for x in tail)
     return out
+
+
+# Message 40's answer and the form's event 19 carry the print-status box's
+# window handle, which each build's windows number their own way.
+BOX_ANSWER_RE = re.compile(r"^(msg 40: result )[1-9]\d*( status \d+)$")
+BOX_EVENT_RE = re.compile(r"^(send: kind 11 target 8 msg 19 args )\d+$")
 
 
 def value_of(line):

@@ -35,7 +35,7 @@ def case(rows, tree=(), setup_lines=None):
     for row in (setup() if setup_lines is None else setup_lines) + list(rows):
         line, n, w = (row, "0", "0") if isinstance(row, str) else row
         lines.append(line)
-        if parse_atom(line):
+        if parse_atom(line) or line.startswith("msg "):
             answers.append((n, w))
     return Case("fixture", lines, list(tree)), answers
 
@@ -43,15 +43,19 @@ def case(rows, tree=(), setup_lines=None):
 def transcript(case_, answers, side, extra=None):
     """The transcript one build printed: a result line per atom line, with
     extra lines (log:, failed:, dialog:) before the atom line they belong to
-    ({atom line index: [lines]})."""
+    ({atom line index: [lines]}); a message line answers as fmclient prints
+    it, and counts as a line of the index."""
     out, k = [], 0
     for line in case_.lines:
         p = parse_atom(line)
-        if not p:
+        if not p and not line.startswith("msg "):
             continue
         out += (extra or {}).get(k, [])
         value = answers[k][0 if side == "native" else 1]
-        out.append("atom %d %d: value %s status 1" % (p[0], p[1], value))
+        if p:
+            out.append("atom %d %d: value %s status 1" % (p[0], p[1], value))
+        else:
+            out.append("msg %s: result %s status 0" % (line.split(" ")[1], value))
         k += 1
     return out
 

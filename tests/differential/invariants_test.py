@@ -12,10 +12,11 @@ ADDRESS = "140737488355328"   # 0x800000000000, a 64-bit host's address
 FILTER = "All Files (*.*)|*.*|Text Files|*.TXT|Documents|*.DOC|"
 
 
-def run(rows, extra=None, native_tree=None, touched=None, twin_rows=None):
+def run(rows, extra=None, native_tree=None, touched=None, twin_rows=None, tree=()):
     """(case, result) as the checking player leaves it: the native
-    transcript's "failed:" lines taken out, the twin played beside it."""
-    case, answers = fixture.case(rows)
+    transcript's "failed:" and "held:" lines taken out, the twin played
+    beside it."""
+    case, answers = fixture.case(rows, tree)
     result = {side: (fixture.transcript(case, answers, side, extra), {}) for side in ("native", "windows")}
     if native_tree is not None:
         result["native"] = (result["native"][0], native_tree)
@@ -46,6 +47,36 @@ def failed_write(result_code):
 
 
 LONG = FOLDER + "\\\\" + "d" * 300
+TEN = [("f", "a.txt", b"0123456789", False)]
+AT = len(fixture.setup()) - 1   # the index of the first line after the setup
+
+
+def after_append(size, *before):
+    """An append of nothing at offset 3 of a ten-byte file, which is then
+    `size` bytes long."""
+    return run(list(before) + ["atom 1 22 n:2", "atom 1 28 n:3", 'atom 1 27 ""', "atom 1 26"], tree=TEN,
+               native_tree={"a.txt": fixture.entry(b"x" * size)})
+
+
+def boxes(*rows):
+    """Rows of (line, the lines before its answer, message 40's answer)."""
+    lines, extra = [], {}
+    for k, (line, before, answer) in enumerate(rows):
+        lines.append((line, answer, answer))
+        if before:
+            extra[AT + k] = list(before)
+    return run(lines, extra=extra)
+
+
+def nest(filter_text, *rows):
+    """A type in the group "NestNABC", what `rows` do, and an Open dialog."""
+    lines = ["atom 1 2 n:3", 'atom 1 3 "nabc"', "atom 1 11", "atom 1 2 n:4", 'atom 1 3 "NestNABC"',
+             "atom 1 11 n:1", "atom 1 14"] + list(rows) + ['atom 1 17 "Pick"']
+    return run(lines, extra={AT + len(lines) - 1: [dialog(filter_text, 0)]})
+
+
+OPEN = 'printbox: open "Printing"'
+DESTROY = "printbox: destroy"
 
 # (what, the fixture, the signature check() must give, or None: sound)
 CASES = [
@@ -96,6 +127,36 @@ CASES = [
     ("a refusal that outlives a fitting path",
      lambda: run(["atom 1 2 n:42", 'atom 1 3 "%s"' % LONG, "atom 1 2 n:42", 'atom 1 3 "%s"' % FOLDER,
                   "atom 1 21", ("atom 1 4 n:10", "3", "0")]), "cut: refusal outlives (native)"),
+    ("an append of nothing that cuts the file", lambda: after_append(3), "shrink (native)"),
+    ("an append of nothing that leaves the file", lambda: after_append(10), None),
+    ("a file cut by a create", lambda: after_append(0, "atom 1 21"), None),
+    ("a file cut by a copy onto its name in another case of the code page",
+     lambda: run(['atom 1 42 "K\xd1.e\x9a\xff"'], tree=[("f", "K\xd1.e\x8a\x9f", b"12345", False)],
+                 native_tree={"K\xd1.e\x8a\x9f": fixture.entry(b"1")}), None),
+
+    ("a file held open once every context has closed",
+     lambda: run(["atom 1 22 n:2", "atom 1 1"], extra={AT + 1: ["held: 1"]}), "held: closed contexts (native)"),
+    ("a file held while its context is open, free once it closes",
+     lambda: run(["atom 1 22 n:2", "atom 1 1"], extra={AT: ["held: 1"]}), None),
+
+    ("a second box while one is up",
+     lambda: boxes(("atom 1 20 x:02", [OPEN], "0"), ("atom 2 20 x:02", [OPEN], "0")), "box: two up"),
+    ("message 40 answering 0 with a box up",
+     lambda: boxes(("atom 1 20 x:02", [OPEN], "0"), ("msg 40", [], "0")), "box: message 40"),
+    ("message 40 naming a box when none is up",
+     lambda: boxes(("atom 1 20 x:02", [OPEN], "0"), ("atom 1 20 x:03", [DESTROY], "0"), ("msg 40", [], "12289")),
+     "box: message 40"),
+    ("a box replaced, message 40 following it",
+     lambda: boxes(("atom 1 20 x:02", [OPEN], "0"), ("atom 2 20 x:02", [DESTROY, OPEN], "0"),
+                   ("msg 40", [], "12289"), ("atom 1 20 x:03", [DESTROY], "0"), ("msg 40", [], "0")), None),
+
+    ("a group offering a member taken over by a group",
+     lambda: nest("All Files (*.*)|*.*|NestNABC|*.NABC|", "atom 1 12"), "filter: group"),
+    ("a group offering a group's empty pattern",
+     lambda: nest("All Files (*.*)|*.*|NestNABC|*.;*.NABC|"), "filter: group"),
+    ("a group offering its type", lambda: nest("All Files (*.*)|*.*|NestNABC|*.NABC|"), None),
+    ("a group left out once its type is gone", lambda: nest("All Files (*.*)|*.*|", "atom 1 12"), None),
+
     ("a fitting path after a refusal",
      lambda: run(["atom 1 2 n:42", 'atom 1 3 "%s"' % LONG, "atom 1 2 n:42", 'atom 1 3 "%s"' % FOLDER,
                   "atom 1 21", ("atom 1 4 n:10", "0", "0")]), None),
