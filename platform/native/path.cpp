@@ -2,7 +2,8 @@
  * path.cpp: Windows paths on the host. Drive letters map to host folders
  * like a table of DOS devices; a Windows path is made full against the
  * current directory and then found on the host one component at a time,
- * ignoring case as Windows file systems do.
+ * ignoring case as Windows file systems do (a name not spelled as on disk
+ * through the folder's index, lookup.cpp).
  *
  * Also the calls that are about path texts only: GetCurrentDirectoryA,
  * SetCurrentDirectoryA, GetShortPathNameA, and the drive-table controls.
@@ -27,7 +28,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <dirent.h>
 #include <unistd.h>
 
 namespace {
@@ -128,26 +128,6 @@ DWORD ApplyName(std::vector<std::string> &parts, std::string name, bool pattern,
     return ERROR_SUCCESS;
 }
 
-/* The entry of `folder` whose name, in the code page, equals `name` ignoring
- * case; of several, the first in byte order, so that the choice is stable.
- * `found` is the entry's host name. */
-bool FindFolded(const std::string &folder, const std::string &name, std::string &found)
-{
-    DIR *dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return false;
-    bool any = false;
-    while (const dirent *entry = readdir(dir)) {
-        std::string candidate = entry->d_name;
-        if (NativeSameFolded(NativeAnsiName(candidate), name) && (!any || candidate < found)) {
-            found = candidate;
-            any = true;
-        }
-    }
-    closedir(dir);
-    return any;
-}
-
 /* The host path of the drive's folder joined with the first `count`
  * components of `parts`, as given (in UTF-8). */
 std::string Joined(const std::string &folder, const std::vector<std::string> &parts, size_t count)
@@ -173,7 +153,7 @@ bool Walk(size_t from, size_t lookups, bool found, HostPath &out)
         if (found && i < lookups) {
             bool exists = stat(child.c_str(), &out.info) == 0;
             std::string actual;
-            if (!exists && FindFolded(out.host, name, actual)) {
+            if (!exists && NativeFindFolded(out.host, name, actual)) {
                 child = NativeJoin(out.host, actual);
                 exists = stat(child.c_str(), &out.info) == 0;
             }
