@@ -18,9 +18,9 @@
  *    the reading may keep the stamp, so an index read then is not settled
  *    and every lookup in it reads the folder again, until a reading
  *    settles;
- *  - and a hit only after a look at the host that the entry found still
- *    exists under that name (against a clock set back); else the folder
- *    is read again.
+ *  - and a hit only once the entry found still answers under that name
+ *    (its status, which the caller needs anyway, against a clock set
+ *    back); else the folder is read again.
  * A folder being changed all the time is thus read at every lookup, as
  * it was before it had an index.
  *
@@ -100,7 +100,8 @@ std::string Folded(std::string_view ansi)
 }
 
 /* Reads the folder into `index`; `info` is the folder's status, taken
- * before. False when the folder cannot be read. */
+ * before (so that a change made meanwhile shows as a later stamp). False
+ * when the folder cannot be read. */
 bool ReadIndex(FolderIndex &index, const struct stat &info)
 {
     struct timespec now;
@@ -148,28 +149,30 @@ FolderIndex &IndexOf(const std::string &folder)
 
 } // namespace
 
-bool NativeFindFolded(const std::string &folder, const std::string &name, std::string &found)
+bool NativeFindFolded(const std::string &folder, const struct stat &folderInfo, const std::string &name,
+                      std::string &found, bool &exists, struct stat &info)
 {
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (!S_ISDIR(folderInfo.st_mode))
         return false;
     FolderIndex &index = IndexOf(folder);
     const std::string key = Folded(name);
-    if (index.settled && SameStamp(index.stamp, StampOf(info))) {
+    if (index.settled && SameStamp(index.stamp, StampOf(folderInfo))) {
         auto it = index.names.find(key);
         if (it == index.names.end())
             return false;
-        struct stat entry;
-        if (lstat(NativeJoin(folder, it->second).c_str(), &entry) == 0) {
+        /* The hit checked: gone (or a dangling link) reads the folder. */
+        if (stat(NativeJoin(folder, it->second).c_str(), &info) == 0) {
             found = it->second;
+            exists = true;
             return true;
         }
     }
-    if (!ReadIndex(index, info))
+    if (!ReadIndex(index, folderInfo))
         return false;
     auto it = index.names.find(key);
     if (it == index.names.end())
         return false;
     found = it->second;
+    exists = stat(NativeJoin(folder, found).c_str(), &info) == 0;
     return true;
 }
