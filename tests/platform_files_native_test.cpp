@@ -2,8 +2,9 @@
  * platform_files_native_test.cpp: what only the native layer's file calls
  * have: drive letters mapped to host folders and the host's own paths,
  * Windows' rules that the native layer keeps over a host that does not
- * (handle values, changing a name's case), and short
- * paths and search order on host volumes. Each test works in a fresh
+ * (handle values, changing a name's case), the case-blind lookup through
+ * a folder changed behind its index, and short paths and search order on
+ * host volumes. Each test works in a fresh
  * HostFolder mapped as drive C:.
  */
 #include "support/platform_files_fixture.h"

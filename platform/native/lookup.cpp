@@ -5,8 +5,9 @@
  * Each folder looked in keeps an index of its names folded by the code
  * page's rules (NativeFold over the name in the code page), each folded
  * name giving the first of its spellings on disk in byte order, with the
- * stamp the folder had when it was read: its device and inode and the
- * times of its last change and last status change, to the nanosecond.
+ * stamp the folder had when it was read: its device and inode, the times
+ * of its last change and last status change to the nanosecond, its size
+ * and its count of links.
  *
  * Other programs change folders at any moment, so the index is trusted
  * only this far (the invariants of NativeFindFolded):
@@ -43,6 +44,8 @@ struct Stamp {
     ino_t inode;
     struct timespec modified;
     struct timespec changed;
+    off_t size;    /* grows with the entries on some file systems */
+    nlink_t links; /* one more for each folder in it */
 };
 
 bool SameTime(const struct timespec &a, const struct timespec &b)
@@ -53,12 +56,12 @@ bool SameTime(const struct timespec &a, const struct timespec &b)
 bool SameStamp(const Stamp &a, const Stamp &b)
 {
     return a.device == b.device && a.inode == b.inode && SameTime(a.modified, b.modified) &&
-           SameTime(a.changed, b.changed);
+           SameTime(a.changed, b.changed) && a.size == b.size && a.links == b.links;
 }
 
 Stamp StampOf(const struct stat &info)
 {
-    return Stamp{info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+    return Stamp{info.st_dev, info.st_ino, info.st_mtim, info.st_ctim, info.st_size, info.st_nlink};
 }
 
 int64_t Nanoseconds(const struct timespec &time)
