@@ -1,8 +1,9 @@
 /*
  * iofail_native_test.cpp: the file operations and the text writer when the
  * system lets them down: short writes and reads, failing seeks and closes,
- * refused opens, a full device, a folder that refuses the user, and a file
- * deleted under an open stream, at each step of the operations.
+ * refused opens, a device among the files, a folder that refuses the
+ * user, and a file deleted under an open stream, at each step of the
+ * operations.
  *
  * One table: each row plays a sequence of operations on a fresh context,
  * turns one fault of the native layer on just before one step, and then
@@ -14,8 +15,10 @@
  * already written stays; what the writer held for a file never reaches
  * another one.
  *
- * The full device is /dev/full behind a link in the folder (named FULL),
- * so that a create that removes its file removes only the link.
+ * FULL is a link in the folder to the full device, /dev/full: a device
+ * among the files, which the operations never open (an open finds
+ * nothing, a create or a copy onto it is refused) and leave as it is. A
+ * disk that fills up is the rows of short writes.
  *
  * A folder that does not let the user write in it: the superuser writes
  * anywhere, so as the superuser those cases run in a child process that
@@ -162,9 +165,9 @@ const std::vector<Row> &Table()
         {"create: its close fails, the file is made",
          {UseFile("N.TXT"), Size(100), Create()},
          PLATFORM_FAULT_CLOSE, 1, 2, {{"N.TXT", Bytes(100, '\0')}}, {}},
-        {"create on the full device",
-         {UseFile("FULL"), Size(10), Create().Gives(FMERR_DISK_FULL, FMERR_DISK_FULL)},
-         NO_FAULT, 0, 0, {{"FULL", NONE}}, {}},
+        {"create over a device (the full device): refused, the device stays",
+         {UseFile("FULL"), Size(10), Create().Gives(FMERR_ACCESS_DENIED, FMERR_ACCESS_DENIED)},
+         NO_FAULT, 0, 0, {{"FULL", "<device>"}}, {}},
 
         /* ---- open ---------------------------------------------------- */
         {"open refused: no handle, text mode set, appends refused",
@@ -176,9 +179,10 @@ const std::vector<Row> &Table()
         {"binary append comes up short: half written, the next goes on",
          {UseFile("A.TXT"), OpenMode(1), AppendBytes("abcd").Gives(FMERR_OK, FMERR_DISK_FULL), AppendBytes("XY"), Close()},
          PLATFORM_FAULT_SHORT_WRITE, 1, 2, {{"A.TXT", "abXY"}}, {}},
-        {"binary append to the full device",
-         {UseFile("FULL"), OpenMode(1), AppendBytes("abcd").Gives(FMERR_OK, FMERR_DISK_FULL), Close()},
-         NO_FAULT, 0, 0, {}, {}},
+        {"binary append to a device (the full device): its open finds nothing, appends refused",
+         {UseFile("FULL"), OpenMode(1).Gives(FMERR_FILE_NOT_FOUND, FMERR_FILE_NOT_FOUND),
+          AppendBytes("abcd").Gives(FMERR_FAILED, FMERR_FAILED), Close().Gives(FMERR_FAILED, FMERR_FAILED)},
+         NO_FAULT, 0, 0, {{"FULL", "<device>"}}, {}},
         /* Half of the block of 10 lines reaches the file at once; the close
          * writes the rest of it, then the 11th line, whose CR was the
          * character in hand; the 12th line is lost. */
@@ -203,18 +207,20 @@ const std::vector<Row> &Table()
          {UseFile("N.TXT"), Create(), OpenMode(4), AppendBytes("hello\r"), Flush().Gives(FMERR_DISK_FULL, FMERR_DISK_FULL),
           Flush(), Close()},
          PLATFORM_FAULT_SHORT_WRITE, 1, 4, {{"N.TXT", "hello\r\r\r\r"}}, {}},
-        {"flush to the full device",
-         {UseFile("FULL"), OpenMode(4), AppendBytes("hello\r"), Flush().Gives(FMERR_DISK_FULL, FMERR_DISK_FULL),
-          Close().Gives(FMERR_DISK_FULL, FMERR_DISK_FULL)},
-         NO_FAULT, 0, 0, {}, {}},
+        {"flush to a device (the full device): its open finds nothing, nothing to flush",
+         {UseFile("FULL"), OpenMode(4).Gives(FMERR_FILE_NOT_FOUND, FMERR_FILE_NOT_FOUND),
+          AppendBytes("hello\r").Gives(FMERR_FAILED, FMERR_FAILED), Flush().Gives(FMERR_FAILED, FMERR_FAILED),
+          Close().Gives(FMERR_FAILED, FMERR_FAILED)},
+         NO_FAULT, 0, 0, {{"FULL", "<device>"}}, {}},
 
         /* ---- close --------------------------------------------------- */
         {"close: the flush comes up short; the rest never reaches the next file",
          {UseFile("U.TXT"), Create(), OpenMode(4), AppendBytes("lost\r"), Close().Gives(FMERR_DISK_FULL, FMERR_DISK_FULL),
           HandleClosed(), UseFile("V.TXT"), Create(), OpenMode(4), AppendBytes("next\r"), Close()},
          PLATFORM_FAULT_SHORT_WRITE, 1, 4, {{"U.TXT", "los"}, {"V.TXT", "next\r\r"}}, {}},
-        {"close on the full device; the pending block never reaches the next file",
-         {UseFile("FULL"), OpenMode(4), AppendBytes("lost\r"), Close().Gives(FMERR_DISK_FULL, FMERR_DISK_FULL),
+        {"close on a device (the full device), never opened; the text refused never reaches the next file",
+         {UseFile("FULL"), OpenMode(4).Gives(FMERR_FILE_NOT_FOUND, FMERR_FILE_NOT_FOUND),
+          AppendBytes("lost\r").Gives(FMERR_FAILED, FMERR_FAILED), Close().Gives(FMERR_FAILED, FMERR_FAILED),
           HandleClosed(), UseFile("V.TXT"), Create(), OpenMode(4), AppendBytes("next\r"), Close()},
          NO_FAULT, 0, 0, {{"V.TXT", "next\r\r"}}, {}},
         {"binary close fails: the handle is gone all the same, the next append and close find no file",
@@ -269,9 +275,9 @@ const std::vector<Row> &Table()
         {"rename onto a file where the file system refuses to keep the target: it is never replaced",
          {Put("B.TXT", "second"), UseFile("A.TXT"), Rename("B.TXT").Gives(FMERR_FAILED, FMERR_FAILED)},
          PLATFORM_FAULT_NOREPLACE, 1, 2, {{"A.TXT", "old"}, {"B.TXT", "second"}}, {}},
-        {"copy onto the full device",
-         {UseFile("A.TXT"), Copy("FULL").Gives(FMERR_FAILED, FMERR_FAILED)},
-         NO_FAULT, 0, 0, {{"A.TXT", "old"}}, {}},
+        {"copy onto a device (the full device): refused",
+         {UseFile("A.TXT"), Copy("FULL").Gives(FMERR_ACCESS_DENIED, FMERR_ACCESS_DENIED)},
+         NO_FAULT, 0, 0, {{"A.TXT", "old"}, {"FULL", "<device>"}}, {}},
 
         /* ---- a file deleted under an open stream --------------------- */
         {"deleted under a text stream: the pending block stays with it, not the new file of that name",

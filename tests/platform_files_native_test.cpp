@@ -2,16 +2,23 @@
  * platform_files_native_test.cpp: what only the native layer's file calls
  * have: drive letters mapped to host folders and the host's own paths,
  * Windows' rules that the native layer keeps over a host that does not
- * (handle values, changing a name's case), and short
- * paths and search order on host volumes. Each test works in a fresh
+ * (handle values, changing a name's case), the case-blind lookup through
+ * a folder changed behind its index, and short paths and search order on
+ * host volumes. Each test works in a fresh
  * HostFolder mapped as drive C:.
  */
 #include "support/platform_files_fixture.h"
 
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +132,91 @@ TEST_F(PlatformFiles, RememberedLookupsFollowEveryChange)
     PlatformSetDrive('C', host.c_str());
     EXPECT_EQ(host + "/Dir/a.ini", lookUp("C:\\Dir\\a.ini"));
     EXPECT_NE(0u, info.st_nlink);
+}
+
+/* A name in another case is found through an index of its folder's names;
+ * a folder changed behind the index between two lookups, by this process
+ * or by another one, is seen at the second lookup. Each case runs with
+ * the first lookup just after the folder was made (the change may fall
+ * in the same step of the file system's clock) and after a pause (the
+ * index is then trusted as long as the folder shows no change). */
+TEST_F(PlatformFiles, LookupsSeeAFolderChangedBehindTheIndex)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char *what;
+        std::vector<const char *> before; /* the files of the folder */
+        const char *asked;                /* never spelled as on disk */
+        std::function<void(const fs::path &)> change;
+        const char *found; /* the entry on disk, or none */
+    } cases[] = {
+        {"a name added", {"other.txt"}, "NEW.TXT", [](const fs::path &dir) { std::ofstream(dir / "new.txt"); },
+         "new.txt"},
+        {"the name removed", {"old.txt"}, "OLD.TXT", [](const fs::path &dir) { fs::remove(dir / "old.txt"); },
+         nullptr},
+        {"renamed in another case", {"name.txt"}, "NAME.TXT",
+         [](const fs::path &dir) { fs::rename(dir / "name.txt", dir / "Name.Txt"); }, "Name.Txt"},
+        {"renamed to another name", {"one.txt"}, "ONE.TXT",
+         [](const fs::path &dir) { fs::rename(dir / "one.txt", dir / "two.txt"); }, nullptr},
+        {"a spelling that sorts first added", {"twin.txt"}, "Twin.txt",
+         [](const fs::path &dir) { std::ofstream(dir / "TWIN.TXT"); }, "TWIN.TXT"},
+        {"the folder replaced by another", {"a.txt"}, "A.TXT",
+         [](const fs::path &dir) {
+             fs::rename(dir, dir.string() + ".old");
+             fs::create_directory(dir);
+             std::ofstream(dir / "A.txt");
+         },
+         "A.txt"},
+        {"a name added and the folder's time set back", {"a.txt"}, "B.TXT",
+         [](const fs::path &dir) {
+             struct stat info;
+             stat(dir.c_str(), &info);
+             std::ofstream(dir / "b.txt");
+             const struct timespec times[2] = {info.st_atim, info.st_mtim};
+             utimensat(AT_FDCWD, dir.c_str(), times, 0);
+         },
+         "b.txt"},
+    };
+    auto inOtherProcess = [](const std::function<void(const fs::path &)> &change, const fs::path &dir) {
+        std::fflush(nullptr);
+        pid_t child = fork();
+        if (child == 0) {
+            change(dir);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    };
+    char hostPath[4096];
+    struct stat info;
+    for (bool pause : {false, true})
+        for (bool other : {false, true})
+            for (const auto &c : cases) {
+                SCOPED_TRACE(std::string(c.what) + (other ? ", by another process" : ", by this one") +
+                             (pause ? ", after a pause" : ""));
+                fs::remove_all(HostOf("Dir"));
+                fs::remove_all(HostOf("Dir.old"));
+                Folder("Dir");
+                for (const char *name : c.before)
+                    Put(std::string("Dir\\") + name, "");
+                if (pause)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+                std::string asked = std::string("C:\\Dir\\") + c.asked;
+                ASSERT_TRUE(PlatformHostPathInfo(asked.c_str(), hostPath, sizeof hostPath, &info));
+                if (other)
+                    inOtherProcess(c.change, HostOf("Dir"));
+                else
+                    c.change(HostOf("Dir"));
+                ASSERT_TRUE(PlatformHostPathInfo(asked.c_str(), hostPath, sizeof hostPath, &info));
+                if (c.found != nullptr) {
+                    EXPECT_EQ(host + "/Dir/" + c.found, hostPath);
+                    EXPECT_NE(0u, info.st_nlink);
+                } else {
+                    EXPECT_EQ(host + "/Dir/" + c.asked, hostPath);
+                    EXPECT_EQ(0u, info.st_nlink);
+                }
+            }
+    fs::remove_all(HostOf("Dir.old"));
 }
 
 TEST_F(PlatformFiles, DriveRelativeGoesToTheRootOfAnotherDrive)

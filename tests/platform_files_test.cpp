@@ -8,6 +8,7 @@
  * the real kernel32. Tests of what only the native layer has are in
  * platform_files_native_test.cpp.
  */
+#include "support/deadline.h"
 #include "support/wine_departures.h"
 #include "support/platform_files_fixture.h"
 
@@ -374,6 +375,48 @@ TEST_F(PlatformFilesFind, NothingFoundAndBadHandles)
     EXPECT_FALSE(FindNextFileA(nullptr, &data));
     EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
     EXPECT_FALSE(FindClose(nullptr));
+}
+
+} // namespace
+
+namespace {
+
+/* ---- entries of the host that are not files ---- */
+
+/* A device of the host, reached through the drive of the host's root (Z:
+ * under Wine, mapped so natively): an open's search does not find it, a
+ * copy from it is refused at once and makes nothing, and a search lists
+ * it as an entry of no size, on both builds alike. The native build's
+ * answers to FIFOs and to creates and copies onto such entries are in
+ * fileops_special_native_test.cpp. */
+TEST_F(PlatformFiles, AHostDeviceIsNotOpenedNorCopiedButListed)
+{
+#ifndef _WIN32
+    PlatformSetDrive('Z', "/");
+#endif
+    const char *zero = "Z:\\dev\\zero";
+    std::string copy = Path("copy.bin");
+    std::optional<DWORD> error = WithinDeadline([&] {
+        OFSTRUCT of{};
+        return OpenFile(zero, &of, OF_READ) == HFILE_ERROR ? (DWORD)of.nErrCode : 0u;
+    });
+    ASSERT_TRUE(error.has_value()) << "the open did not answer within the deadline";
+    EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, *error);
+    error = WithinDeadline([&] { return CopyFileA(zero, copy.c_str(), FALSE) ? 0u : GetLastError(); });
+    ASSERT_TRUE(error.has_value()) << "the copy did not answer within the deadline";
+    EXPECT_EQ((DWORD)ERROR_INVALID_PARAMETER, *error);
+    EXPECT_FALSE(Exists("copy.bin"));
+
+    WIN32_FIND_DATAA data;
+    HANDLE search = FindFirstFileA(zero, &data);
+    ASSERT_NE(INVALID_HANDLE_VALUE, search);
+    EXPECT_STREQ("zero", data.cFileName);
+    EXPECT_EQ((DWORD)FILE_ATTRIBUTE_ARCHIVE, data.dwFileAttributes);
+    EXPECT_EQ(0u, data.nFileSizeLow);
+    FindClose(search);
+#ifndef _WIN32
+    PlatformSetDrive('Z', nullptr);
+#endif
 }
 
 } // namespace

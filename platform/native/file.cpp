@@ -10,7 +10,9 @@
  * since Windows asks the handles first.
  *
  * The source of a copy or move is looked at before its target: a source
- * that is missing, or a device, answers first.
+ * that is missing, or a device, answers first. A FIFO, socket or device
+ * node of the host is never copied: from one is ERROR_INVALID_PARAMETER (as
+ * Wine answers), onto one ERROR_ACCESS_DENIED (Wine writes into it).
  *
  * Where Wine departs from Windows, this layer follows Windows: the rows
  * RenameCase and CopyReadOnly of tests/support/wine_departures.h (MoveFileA
@@ -83,6 +85,8 @@ DWORD CopyHost(const HostPath &from, const HostPath &to, bool failIfExists)
         return from.missing;
     if (from.isDirectory)
         return ERROR_ACCESS_DENIED;
+    if (NativeIsSpecial(from.info))
+        return ERROR_INVALID_PARAMETER; /* a FIFO or device: no end to copy up to */
     if (to.missing == ERROR_SUCCESS && failIfExists)
         return ERROR_FILE_EXISTS;
     if (SameFile(from, to))
@@ -95,12 +99,14 @@ DWORD CopyHost(const HostPath &from, const HostPath &to, bool failIfExists)
     if (error != ERROR_SUCCESS)
         return error;
 
-    int in = open(from.host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return NativeErrorFromErrno(errno);
-    int out = open(to.host.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC), 0666);
-    if (out < 0) {
-        error = NativeErrorFromErrno(errno);
+    /* Both ends are opened without waiting and must be regular files
+     * once open: either may have been replaced since it was looked at. */
+    int in, out;
+    error = NativeOpenRegular(from.host, O_RDONLY, 0, in);
+    if (error != ERROR_SUCCESS)
+        return error == ERROR_ACCESS_DENIED ? ERROR_INVALID_PARAMETER : error;
+    error = NativeOpenRegular(to.host, O_WRONLY | O_CREAT | (failIfExists ? O_EXCL : O_TRUNC), 0666, out);
+    if (error != ERROR_SUCCESS) {
         close(in);
         return error;
     }
@@ -207,7 +213,7 @@ DWORD NativeCheckNewFile(const HostPath &path)
 {
     if (path.missing == ERROR_PATH_NOT_FOUND || path.missing == ERROR_INVALID_NAME)
         return path.missing;
-    if (path.isDirectory || (path.missing == ERROR_SUCCESS && NativeReadOnly(path.info)))
+    if (path.isDirectory || (path.missing == ERROR_SUCCESS && (NativeReadOnly(path.info) || NativeIsSpecial(path.info))))
         return ERROR_ACCESS_DENIED;
     if (path.win.trailingSeparator)
         return ERROR_INVALID_NAME;

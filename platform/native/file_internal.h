@@ -45,6 +45,24 @@ bool NativeSharingAllows(const struct stat &info, uint8_t access, uint8_t denies
 /* Whether the test fault of this kind strikes now (PlatformInjectFault). */
 bool NativeFaultNow(PlatformFault fault);
 
+/* Whether an entry that exists is something other than a file or a
+ * folder: a FIFO, a socket, a character or block device. Such an entry is
+ * never opened for its contents (an open of a FIFO waits for a writer, a
+ * device's contents may never end): OpenFile's search does not find it,
+ * and every other open, a create over it and a copy onto it answer
+ * ERROR_ACCESS_DENIED, a copy from it ERROR_INVALID_PARAMETER. A search
+ * still lists it. */
+inline bool NativeIsSpecial(const struct stat &info)
+{
+    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+/* Opens a host file for its contents: never waits (the open does not
+ * block on a FIFO) and refuses with ERROR_ACCESS_DENIED whatever turns out
+ * to be no regular file once open, so that an entry replaced by a FIFO or
+ * device after it was looked at is refused too. `fd` is the descriptor,
+ * blocking as usual, or -1 (handles.cpp). */
+DWORD NativeOpenRegular(const std::string &host, int flags, mode_t mode, int &fd);
+
 /* Whether a file may be made at `path`, or the file there replaced
  * (file.cpp). */
 DWORD NativeCheckNewFile(const HostPath &path);

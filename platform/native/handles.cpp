@@ -9,6 +9,9 @@
  *  - a folder opened as a file, and a read-only file opened for writing or
  *    replaced, is ERROR_ACCESS_DENIED (checked here, since the host lets its
  *    superuser write anything);
+ *  - a FIFO, socket or device on the host is never opened: OpenFile's
+ *    search does not find it, _lopen and a create over it are
+ *    ERROR_ACCESS_DENIED (Wine opens it; see NativeIsSpecial);
  *  - a handle reads only if it was opened for reading, even nothing;
  *  - other failures carry the Windows number of the POSIX error.
  *
@@ -111,7 +114,11 @@ DWORD OpenHandle(const HostPath &path, int flags, mode_t mode, int shareMode, HF
     uint8_t denies = DeniesOf(shareMode);
     if (path.missing == ERROR_SUCCESS && !NativeSharingAllows(path.info, AccessOf(flags), denies))
         return ERROR_SHARING_VIOLATION;
-    return AdoptHandle(open(path.host.c_str(), flags | O_CLOEXEC, mode), flags, denies, file);
+    int fd;
+    DWORD error = NativeOpenRegular(path.host, flags, mode, fd);
+    if (error != ERROR_SUCCESS)
+        return error;
+    return AdoptHandle(fd, flags, denies, file);
 }
 
 /* Opens a device: the null device is /dev/null, shared with everyone;
@@ -142,7 +149,7 @@ DWORD OpenExisting(const HostPath &path, int mode, HFILE &file)
     if (path.missing != ERROR_SUCCESS)
         return path.missing;
     int flags = AccessFlags(mode);
-    if (path.isDirectory || (flags != O_RDONLY && NativeReadOnly(path.info)))
+    if (path.isDirectory || NativeIsSpecial(path.info) || (flags != O_RDONLY && NativeReadOnly(path.info)))
         return ERROR_ACCESS_DENIED;
     return OpenHandle(path, flags, 0, mode, file);
 }
@@ -178,6 +185,26 @@ bool WriteAll(int fd, const char *data, size_t count, size_t &written)
 }
 
 } // namespace
+
+DWORD NativeOpenRegular(const std::string &host, int flags, mode_t mode, int &fd)
+{
+    fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return errno == ENXIO ? ERROR_ACCESS_DENIED : NativeErrorFromErrno(errno); /* a FIFO without a reader */
+    struct stat info;
+    DWORD error = ERROR_SUCCESS;
+    if (fstat(fd, &info) != 0)
+        error = NativeErrorFromErrno(errno);
+    else if (!S_ISREG(info.st_mode))
+        error = ERROR_ACCESS_DENIED;
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = NativeErrorFromErrno(errno);
+    if (error != ERROR_SUCCESS) {
+        close(fd);
+        fd = -1;
+    }
+    return error;
+}
 
 bool NativeFaultNow(PlatformFault fault)
 {
@@ -243,8 +270,8 @@ HFILE WINAPI OpenFile(LPCSTR path, OFSTRUCT *of, UINT style)
     else if (style & OF_CREATE) {
         if (error == ERROR_SUCCESS)
             error = CreateOrTruncate(target, 0666, (int)style, file);
-    } else if (error != ERROR_SUCCESS || target.missing != ERROR_SUCCESS) {
-        error = ERROR_FILE_NOT_FOUND; /* the search for the file finds nothing */
+    } else if (error != ERROR_SUCCESS || target.missing != ERROR_SUCCESS || NativeIsSpecial(target.info)) {
+        error = ERROR_FILE_NOT_FOUND; /* the search for a file finds nothing, nor a FIFO or device */
     } else if (style & OF_DELETE) {
         error = NativeDeleteExisting(target);
         if (error == ERROR_SUCCESS)

@@ -84,6 +84,15 @@ std::string NativeWinText(const WinPath &path);
 std::string NativeHostName(std::string_view ansi);
 std::string NativeAnsiName(std::string_view host);
 
+/* The entry of host folder `folder`, whose status `folderInfo` has just
+ * been taken, whose name in the code page equals `name` ignoring case; of
+ * several, the first in byte order. `found` is the entry's name on disk;
+ * `exists` tells whether its status, `info`, could be had (not for a
+ * dangling link). Answers from the folder's index while the folder is
+ * unchanged, checking a hit on the host (lookup.cpp). */
+bool NativeFindFolded(const std::string &folder, const struct stat &folderInfo, const std::string &name,
+                      std::string &found, bool &exists, struct stat &info);
+
 /* The host path of `folder` joined with `name`, and back. */
 std::string NativeJoin(const std::string &folder, const std::string &name);
 std::string NativeFolderOf(const std::string &host);

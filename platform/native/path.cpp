@@ -2,7 +2,8 @@
  * path.cpp: Windows paths on the host. Drive letters map to host folders
  * like a table of DOS devices; a Windows path is made full against the
  * current directory and then found on the host one component at a time,
- * ignoring case as Windows file systems do.
+ * ignoring case as Windows file systems do (a name not spelled as on disk
+ * through the folder's index, lookup.cpp).
  *
  * Also the calls that are about path texts only: GetCurrentDirectoryA,
  * SetCurrentDirectoryA, GetShortPathNameA, and the drive-table controls.
@@ -26,8 +27,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
-#include <dirent.h>
 #include <unistd.h>
 
 namespace {
@@ -128,26 +129,6 @@ DWORD ApplyName(std::vector<std::string> &parts, std::string name, bool pattern,
     return ERROR_SUCCESS;
 }
 
-/* The entry of `folder` whose name, in the code page, equals `name` ignoring
- * case; of several, the first in byte order, so that the choice is stable.
- * `found` is the entry's host name. */
-bool FindFolded(const std::string &folder, const std::string &name, std::string &found)
-{
-    DIR *dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return false;
-    bool any = false;
-    while (const dirent *entry = readdir(dir)) {
-        std::string candidate = entry->d_name;
-        if (NativeSameFolded(NativeAnsiName(candidate), name) && (!any || candidate < found)) {
-            found = candidate;
-            any = true;
-        }
-    }
-    closedir(dir);
-    return any;
-}
-
 /* The host path of the drive's folder joined with the first `count`
  * components of `parts`, as given (in UTF-8). */
 std::string Joined(const std::string &folder, const std::vector<std::string> &parts, size_t count)
@@ -160,9 +141,12 @@ std::string Joined(const std::string &folder, const std::vector<std::string> &pa
 
 /* Finds out.win.parts on the host from component `from` on, the first
  * `lookups` of them looked up ignoring case. out.host holds the components
- * before `from`: an existing folder when `found`. Sets out.host, out.info
- * and out.missing; true when every component looked up was found. */
-bool Walk(size_t from, size_t lookups, bool found, HostPath &out)
+ * before `from`: an existing folder when `found`, and then out.info is its
+ * status. Component `spelledMissing`, if any, is known not to exist as
+ * spelled (its exact host path was just looked at). Sets out.host,
+ * out.info and out.missing; true when every component looked up was
+ * found. */
+bool Walk(size_t from, size_t lookups, bool found, HostPath &out, size_t spelledMissing)
 {
     if (!found)
         out.missing = ERROR_PATH_NOT_FOUND;
@@ -171,12 +155,11 @@ bool Walk(size_t from, size_t lookups, bool found, HostPath &out)
         const std::string &name = out.win.parts[i];
         std::string child = NativeJoin(out.host, NativeHostName(name));
         if (found && i < lookups) {
-            bool exists = stat(child.c_str(), &out.info) == 0;
+            const struct stat folderInfo = out.info;
+            bool exists = i != spelledMissing && stat(child.c_str(), &out.info) == 0;
             std::string actual;
-            if (!exists && FindFolded(out.host, name, actual)) {
+            if (!exists && NativeFindFolded(out.host, folderInfo, name, actual, exists, out.info))
                 child = NativeJoin(out.host, actual);
-                exists = stat(child.c_str(), &out.info) == 0;
-            }
             bool last = i + 1 == count;
             if (!exists) {
                 found = false;
@@ -292,8 +275,8 @@ DWORD NativeResolve(const char *path, HostPath &out, unsigned flags)
     size_t count = parts.size();
     size_t lookups = (flags & NATIVE_PATTERN) != 0 && count > 0 ? count - 1 : count;
     out.host = Joined(*folder, parts, lookups);
-    bool found = stat(out.host.c_str(), &out.info) == 0 &&
-                 (S_ISDIR(out.info.st_mode) || (lookups == count && count > 0));
+    bool spelledExists = stat(out.host.c_str(), &out.info) == 0;
+    bool found = spelledExists && (S_ISDIR(out.info.st_mode) || (lookups == count && count > 0));
     if (found) {
         if (lookups < count)
             out.host = NativeJoin(out.host, NativeHostName(parts.back()));
@@ -301,12 +284,16 @@ DWORD NativeResolve(const char *path, HostPath &out, unsigned flags)
         size_t from = lookups > 0 ? lookups - 1 : 0;
         out.host = Joined(*folder, parts, from);
         bool folderFound = stat(out.host.c_str(), &out.info) == 0 && S_ISDIR(out.info.st_mode);
+        /* The walk starts at the last name looked up, whose spelling as
+         * given was just looked at. */
+        size_t spelledMissing = !spelledExists && lookups > 0 ? from : SIZE_MAX;
         if (!folderFound && from > 0) {
             from = 0;
+            spelledMissing = SIZE_MAX;
             out.host = *folder;
             folderFound = stat(out.host.c_str(), &out.info) == 0 && S_ISDIR(out.info.st_mode);
         }
-        found = Walk(from, lookups, folderFound, out);
+        found = Walk(from, lookups, folderFound, out, spelledMissing);
     }
     if (found) {
         out.isDirectory = S_ISDIR(out.info.st_mode);
