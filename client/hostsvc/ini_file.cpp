@@ -47,17 +47,12 @@ uint32_t FoldedHash(std::string_view name)
     uint32_t hash = 2166136261u;
     for (char c : name)
         hash = (hash ^ (unsigned char)Fold(c)) * 16777619u;
+    /* Mixed, so that names that differ in their last bytes spread over
+     * the low bits that pick a slot. */
+    hash ^= hash >> 15;
+    hash *= 0x2c1b3c6du;
+    hash ^= hash >> 12;
     return hash;
-}
-
-bool SameFolded(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (Fold(a[i]) != Fold(b[i]))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -124,7 +119,7 @@ IniLine IniFile::Line(size_t at) const
 size_t IniFile::FindKey(const IniSection &section, std::string_view key) const
 {
     size_t slot = FindSlot(section.keys, key, FoldedHash(key));
-    return slot == NO_LINE || section.keys[slot] == 0 ? NO_LINE : (size_t)section.keys[slot] - 1;
+    return slot == NO_LINE || section.keys[slot] == 0 ? NO_LINE : (size_t)(section.keys[slot] & lineMask) - 1;
 }
 
 /* The slot of `name` (of folded hash `hash`) in a key table, or the free
@@ -136,9 +131,30 @@ size_t IniFile::FindSlot(const std::vector<uint32_t> &table, std::string_view na
     size_t mask = table.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         uint32_t entry = table[slot];
-        if (entry == 0 || SameFolded(Line(entry - 1).name, name))
+        if (entry == 0 || ((entry & ~lineMask) == (hash & ~lineMask) && NameIs((entry & lineMask) - 1, name)))
             return slot;
     }
+}
+
+/* Whether entry line `at` has the name `name`, without making the line:
+ * its text, past leading blanks, starts with the name (case aside) and
+ * then has only blanks before its '=' or its end. No entry's name holds
+ * '=', nor begins or ends with a blank. */
+bool IniFile::NameIs(size_t at, std::string_view name) const
+{
+    if (!name.empty() && (IsBlank(name.front()) || IsBlank(name.back())))
+        return false; /* names in the file are trimmed */
+    const char *p = text.data() + starts[at], *end = text.data() + starts[at + 1];
+    while (p < end && IsBlank(*p) && !IsLineBreak(*p))
+        p++;
+    if ((size_t)(end - p) < name.size())
+        return false;
+    for (char c : name)
+        if (c == '=' || Fold(*p++) != Fold(c))
+            return false;
+    while (p < end && IsBlank(*p))
+        p++;
+    return p == end || *p == '=';
 }
 
 void IniFile::IndexKeys(IniSection &section)
@@ -156,9 +172,10 @@ void IniFile::IndexKeys(IniSection &section)
         IniLine line = Line(i);
         if (line.kind != IniLine::ENTRY)
             continue;
-        size_t slot = FindSlot(section.keys, line.name, FoldedHash(line.name));
+        uint32_t hash = FoldedHash(line.name);
+        size_t slot = FindSlot(section.keys, line.name, hash);
         if (section.keys[slot] == 0)
-            section.keys[slot] = (uint32_t)(i + 1);
+            section.keys[slot] = (hash & ~lineMask) | (uint32_t)(i + 1);
     }
 }
 
@@ -193,6 +210,7 @@ void IniFile::Parse()
         start = next;
     }
     starts.push_back((uint32_t)all.size());
+    lineMask = LineCount() < TAGGED_LINES ? TAGGED_LINES - 1 : 0xFFFFFFFFu;
     sections.push_back(IniSection{NO_LINE, 0, LineCount(), {}});
     sectionIndex.emplace(std::string(), 0);
     for (size_t i = 0; i < LineCount(); i++) {

@@ -58,6 +58,9 @@ constexpr size_t NO_LINE = std::string_view::npos;
 /* The largest text a parsed file may have: its offsets are 32 bits. */
 constexpr size_t MAX_TEXT = 0xFFFFFFFEu;
 
+/* Files of fewer lines than this tag their key slots (IniSection). */
+constexpr uint32_t TAGGED_LINES = 1u << 24;
+
 /* A section: its header line and the lines up to the next header; the
  * section of the empty name that the lines before the first header make
  * has no header line (NO_LINE). Only the first section of a name is
@@ -67,7 +70,9 @@ struct IniSection {
     size_t first; /* its first line after the header */
     size_t end;   /* the next section's header, or the number of lines */
     /* Its entries by name, open addressing: each slot holds an entry's
-     * line + 1, 0 when free. A table of a power of two slots, at most
+     * line + 1, 0 when free; in a file of fewer than TAGGED_LINES lines
+     * its top byte holds the top byte of the name's hash, so that a probe
+     * looks at the text of few lines but the one it finds. A table of a power of two slots, at most
      * three quarters full; a name's probe ends at its first entry, so the
      * first of two entries of one name wins. */
     std::vector<uint32_t> keys;
@@ -100,6 +105,7 @@ struct IniFile {
     std::unordered_map<std::string, size_t> sectionIndex; /* first of each name */
     size_t bodyStart = 0; /* the first byte after a UTF-8 byte-order mark */
     bool utf16 = false;   /* the file is UTF-16LE with a byte-order mark */
+    uint32_t lineMask = 0; /* the bits of a key slot that hold the line */
     /* The file is unchanged while its stamp is; `trusted` says whether the
      * stamp can be relied on to show the next change. */
     FileStamp stamp{};
@@ -134,6 +140,7 @@ struct IniFile {
 
 private:
     size_t FindSlot(const std::vector<uint32_t> &table, std::string_view name, uint32_t hash) const;
+    bool NameIs(size_t at, std::string_view name) const;
     void IndexKeys(IniSection &section);
     void Parse();
 };
