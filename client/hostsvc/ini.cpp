@@ -80,9 +80,11 @@
  *    when any of these changed, so another writer's change is seen. A file
  *    changed within the last CACHE_SETTLE_NS before it was read is not
  *    trusted: a second change within the same tick of the file system's
- *    clock could leave every stamp as it was. What this engine wrote
- *    itself is kept parsed and trusted: a read after a write reads nothing
- *    again.
+ *    clock could leave every stamp as it was (another writer's file can
+ *    even take the inode number of one replaced, and have the same size).
+ *    What this engine wrote itself is kept parsed, and a read after the
+ *    write reads nothing again; the next write, which must see every
+ *    change, reads the file under its lock unless the stamp had settled.
  */
 #ifndef _WIN32
 
@@ -220,11 +222,13 @@ void Keep(const std::string &hostPath, const IniPtr &file)
     cache[hostPath] = file;
 }
 
-/* The kept parse of the file, if it is still the file of `info`. */
-IniPtr Kept(const std::string &hostPath, const struct stat &info)
+/* The kept parse of the file, if it is still the file of `info`; for a
+ * write only one whose stamp had settled. */
+IniPtr Kept(const std::string &hostPath, const struct stat &info, bool forWrite = false)
 {
     auto it = cache.find(hostPath);
-    if (it != cache.end() && it->second->trusted && it->second->stamp == StampOf(info))
+    if (it != cache.end() && (forWrite ? it->second->settled : it->second->trusted) &&
+        it->second->stamp == StampOf(info))
         return it->second;
     return nullptr;
 }
@@ -241,8 +245,8 @@ IniPtr ReadOpen(int fd, const struct stat &info, int64_t readTime)
         NarrowInPlace(text);
     auto file = std::make_shared<IniFile>(std::move(text), wide);
     file->stamp = StampOf(info);
-    file->trusted = readTime - Nanoseconds(info.st_mtim) > CACHE_SETTLE_NS &&
-                    readTime - Nanoseconds(info.st_ctim) > CACHE_SETTLE_NS;
+    file->trusted = file->settled = readTime - Nanoseconds(info.st_mtim) > CACHE_SETTLE_NS &&
+                                    readTime - Nanoseconds(info.st_ctim) > CACHE_SETTLE_NS;
     return file;
 }
 
@@ -520,7 +524,7 @@ BOOL WriteProfile(const char *file, const char *section, const char *key, const 
             continue;
         }
         int64_t readTime = Now();
-        IniPtr ini = Kept(held.path, held.info);
+        IniPtr ini = Kept(held.path, held.info, true);
         if (!ini && !(ini = ReadOpen(held.fd, held.info, readTime))) {
             held.Unmake();
             cache.erase(held.path);
@@ -548,6 +552,7 @@ BOOL WriteProfile(const char *file, const char *section, const char *key, const 
             ini->Splice(edit.from, edit.to, edit.with);
             ini->stamp = StampOf(written);
             ini->trusted = true;
+            ini->settled = false;
             Keep(held.path, ini);
         }
         return TRUE;

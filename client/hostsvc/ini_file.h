@@ -107,9 +107,12 @@ struct IniFile {
     bool utf16 = false;   /* the file is UTF-16LE with a byte-order mark */
     uint32_t lineMask = 0; /* the bits of a key slot that hold the line */
     /* The file is unchanged while its stamp is; `trusted` says whether the
-     * stamp can be relied on to show the next change. */
+     * stamp can be relied on to show the next change to a reader, and
+     * `settled` whether it was old enough when read to show every change
+     * (a write relies only on that). */
     FileStamp stamp{};
     bool trusted = false;
+    bool settled = false;
     /* The line end that new lines get: the file's first one, else CR LF. */
     std::string_view lineEnd = "\r\n";
 
