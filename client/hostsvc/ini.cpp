@@ -273,8 +273,11 @@ IniPtr Load(const char *fileName)
     IniPtr file;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
         file = Kept(hostPath, info);
-        if (!file && (file = ReadOpen(fd, info, readTime)))
-            Keep(hostPath, file);
+        if (!file) {
+            cache.erase(hostPath); /* let go before the new text is read */
+            if ((file = ReadOpen(fd, info, readTime)))
+                Keep(hostPath, file);
+        }
     }
     close(fd);
     if (!file) {
@@ -525,6 +528,8 @@ BOOL WriteProfile(const char *file, const char *section, const char *key, const 
         }
         int64_t readTime = Now();
         IniPtr ini = Kept(held.path, held.info, true);
+        if (!ini)
+            cache.erase(held.path); /* let go before the new text is read */
         if (!ini && !(ini = ReadOpen(held.fd, held.info, readTime))) {
             held.Unmake();
             cache.erase(held.path);
