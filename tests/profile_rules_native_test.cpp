@@ -130,36 +130,46 @@ bool Holds(const std::string &text, const std::string &line)
 /* Another program saves the profile over and over the safe way (a new file
  * renamed over it), always with its section [Other]; the tool meanwhile
  * writes its own key and reads one of [Other]. No version the tool writes
- * may lack [Other], and no read may miss its key. Bounded in time. */
+ * may lack [Other], and no read may miss its key. Bounded in time. Played
+ * again with every lookup of the path showing no links, as one can while
+ * the file is renamed over: only opening the file says it is missing. */
 TEST_F(ProfileRules, AnotherProgramsSavesAreNeverLost)
 {
-    std::string other = "[Other]\r\n";
-    for (int i = 0; i < 51; i++)
-        other += "key" + std::to_string(i) + "=value\r\n";
-    PutFile(other);
-    std::atomic<bool> stop{false};
-    std::thread saver([&] {
-        const std::string temporary = (fs::path(host) / "save.tmp").string();
-        for (unsigned n = 0; !stop; n++) {
-            std::ofstream(temporary, std::ios::binary) << other << "saved=" << n << "\r\n";
-            rename(temporary.c_str(), hostIni.c_str());
+    auto play = [&] {
+        std::string other = "[Other]\r\n";
+        for (int i = 0; i < 51; i++)
+            other += "key" + std::to_string(i) + "=value\r\n";
+        PutFile(other);
+        std::atomic<bool> stop{false};
+        std::thread saver([&] {
+            const std::string temporary = (fs::path(host) / "save.tmp").string();
+            for (unsigned n = 0; !stop; n++) {
+                std::ofstream(temporary, std::ios::binary) << other << "saved=" << n << "\r\n";
+                rename(temporary.c_str(), hostIni.c_str());
+            }
+        });
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        int lost = 0, missed = 0, refused = 0, writes = 0;
+        for (; writes < 3000 && std::chrono::steady_clock::now() < deadline; writes++) {
+            refused += !VantrelWritePrivateProfileString("Mine", "count", std::to_string(writes).c_str(), ini.c_str());
+            std::string text = FileText();
+            lost += !Holds(text, "[Other]") && text != "<none>";
+            char value[16];
+            VantrelGetPrivateProfileString("Other", "key50", "", value, sizeof value, ini.c_str());
+            missed += std::string(value) != "value";
         }
-    });
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    int lost = 0, missed = 0, refused = 0, writes = 0;
-    for (; writes < 3000 && std::chrono::steady_clock::now() < deadline; writes++) {
-        refused += !VantrelWritePrivateProfileString("Mine", "count", std::to_string(writes).c_str(), ini.c_str());
-        std::string text = FileText();
-        lost += !Holds(text, "[Other]") && text != "<none>";
-        char value[16];
-        VantrelGetPrivateProfileString("Other", "key50", "", value, sizeof value, ini.c_str());
-        missed += std::string(value) != "value";
+        stop = true;
+        saver.join();
+        EXPECT_EQ(0, lost) << "of " << writes << " writes";
+        EXPECT_EQ(0, missed) << "of " << writes << " reads";
+        EXPECT_EQ(0, refused) << "of " << writes << " writes";
+    };
+    for (int noLinks : {0, 1}) {
+        SCOPED_TRACE(noLinks ? "the lookup shows no links" : "the lookup as it is");
+        StandIn_SetProfileLinksSeam(noLinks);
+        play();
+        StandIn_SetProfileLinksSeam(0);
     }
-    stop = true;
-    saver.join();
-    EXPECT_EQ(0, lost) << "of " << writes << " writes";
-    EXPECT_EQ(0, missed) << "of " << writes << " reads";
-    EXPECT_EQ(0, refused) << "of " << writes << " writes";
 }
 
 /* Two processes write different keys of one profile at once: every key

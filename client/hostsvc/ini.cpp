@@ -121,6 +121,7 @@ constexpr int WRITE_ATTEMPTS = 1000;
 constexpr std::string_view UTF16_BOM = "\xFF\xFE";
 
 bool cacheOn = true;
+bool lookupShowsNoLinks = false; /* StandIn_SetProfileLinksSeam */
 
 FileStamp StampOf(const struct stat &info)
 {
@@ -156,6 +157,8 @@ bool HostPathOf(const char *file, std::string &hostPath, struct stat &info)
     if (!file || !PlatformHostPathInfo(file, path, sizeof path, &info))
         return false;
     hostPath = path;
+    if (lookupShowsNoLinks)
+        info.st_nlink = 0;
     return true;
 }
 
@@ -681,6 +684,11 @@ void STANDINAPI StandIn_SetProfileCache(int on)
 {
     cacheOn = on != 0;
     cache.clear();
+}
+
+void STANDINAPI StandIn_SetProfileLinksSeam(int on)
+{
+    lookupShowsNoLinks = on != 0;
 }
 
 DWORD FMCDECL VantrelGetPrivateProfileString(const char *section, const char *key, const char *def,
