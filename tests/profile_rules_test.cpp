@@ -302,25 +302,30 @@ TEST_F(ProfileRules, DeletingLeavesAReadOnlyFile)
 
 /* Names that name no file: a name ending in a separator, a last name of
  * dots, a folder. A read gives the default, a write answers FALSE, and
- * nothing in the folder changes. */
+ * nothing in the folder changes; a removal from a name that reaches no
+ * file or folder at all has nothing to remove, and answers TRUE. */
 TEST_F(ProfileRules, NamesThatNameNoFileChangeNothing)
 {
     const std::string before = "[S]\r\nk=1\r\n";
     PutFile(before);
     Folder("SUB");
     const std::set<std::string> entries = EntryNames();
-    const std::string names[] = {
-        "TEST.INI\\", "TEST.INI\\...", "SUB", "SUB\\", "SUB\\..", "SUB\\..\\", "NEW.INI\\", "...",
+    const struct {
+        std::string name;
+        BOOL removes;
+    } names[] = {
+        {"TEST.INI\\", FALSE}, {"TEST.INI\\...", FALSE}, {"SUB", FALSE},    {"SUB\\", FALSE},
+        {"SUB\\..", FALSE},    {"SUB\\..\\", FALSE},    {"...", FALSE},    {"NEW.INI\\", TRUE},
     };
-    for (const std::string &name : names) {
+    for (const auto &[name, removes] : names) {
         SCOPED_TRACE(name);
         std::string path = Path(name);
         char buffer[16];
         EXPECT_EQ(4u, VantrelGetPrivateProfileString("S", "k", "dflt", buffer, sizeof buffer, path.c_str()));
         EXPECT_STREQ("dflt", buffer);
         EXPECT_FALSE(VantrelWritePrivateProfileString("S", "k", "2", path.c_str()));
-        EXPECT_FALSE(VantrelWritePrivateProfileString("S", "k", nullptr, path.c_str()));
-        EXPECT_FALSE(VantrelWritePrivateProfileString("S", nullptr, nullptr, path.c_str()));
+        EXPECT_EQ(removes, VantrelWritePrivateProfileString("S", "k", nullptr, path.c_str()));
+        EXPECT_EQ(removes, VantrelWritePrivateProfileString("S", nullptr, nullptr, path.c_str()));
         VantrelFlushPrivateProfile(path.c_str());
         EXPECT_EQ(before, FileText());
         EXPECT_EQ(entries, EntryNames());

@@ -502,16 +502,24 @@ using Planner = bool (*)(const IniFile &ini, const char *section, const char *ke
  * begun again whenever the file it read is no longer the file there. */
 BOOL WriteProfile(const char *file, const char *section, const char *key, const char *value, Planner plan)
 {
+    Held held;
+    struct stat looked;
     switch (PlatformNameOf(file)) {
     case PLATFORM_NAMES_FILE:
         break;
     case PLATFORM_NAMES_NULL_DEVICE:
         return TRUE; /* takes every write */
+    case PLATFORM_NAMES_NO_FILE:
+        /* As on Windows, a removal from a name that reaches nothing at all
+         * ("NEW.INI\") has nothing to remove; one whose name reaches a
+         * file or folder ("OLD.INI\", "DIR\") cannot open it. */
+        return !value && HostPathOf(file, held.path, looked) && stat(held.path.c_str(), &looked) != 0 &&
+                       errno == ENOENT
+                   ? TRUE
+                   : FALSE;
     default:
         return FALSE;
     }
-    Held held;
-    struct stat looked;
     if (!HostPathOf(file, held.path, looked) || (looked.st_mode != 0 && !S_ISREG(looked.st_mode)))
         return FALSE;
     for (int attempt = 0; attempt < WRITE_ATTEMPTS; attempt++) {
