@@ -10,6 +10,17 @@
  * empty cache (so one parse included), must be at least 10 times faster
  * than the same reads with the cache off (a parse per read).
  *
+ * Profile memory and growth: a profile of 1,000, 100,000 and 1,000,000
+ * lines ("KeyNNNNNNN=value number N", about 30 bytes each), each size in a
+ * child process of its own: the first read (one parse), a write of one key
+ * and a read after it. Memory is the heap in use after the read beyond the
+ * file's own bytes, per line (goal: at most about 16 bytes), and the peak
+ * resident size during the read and during the write beyond what the
+ * process held before, as a multiple of the file (goal: at most 2 plus a
+ * constant, taken as 1 MB). Time grows with the lines: the rows print the
+ * time per line, which should stay flat from 1,000 to 1,000,000 lines, and
+ * the read after the write, which parses nothing.
+ *
  * Search: a folder of 100,000 files, half of them *.txt, listed with the
  * pattern *.TXT through atoms 32 and 33, against
  *   find DIR -maxdepth 1 -iname '*.txt' -printf '%s %T@ %f\n' >/dev/null
@@ -19,7 +30,11 @@
  */
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +242,134 @@ void BM_FindCommand(benchmark::State &state)
 BENCHMARK(BM_SearchAtoms)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_FindCommand)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(3);
 
+/* ---- profile memory ---------------------------------------------------- */
+
+/* The resident size of the process, or its peak since the last reset
+ * (VmHWM), in bytes. */
+long long ProcessKilobytes(const char *field)
+{
+    FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long long kilobytes = 0;
+    size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, field, length) == 0)
+            kilobytes = std::atoll(line + length + 1);
+    std::fclose(status);
+    return kilobytes * 1024;
+}
+
+void ResetPeak()
+{
+    FILE *refs = std::fopen("/proc/self/clear_refs", "w");
+    if (refs) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
+
+long long HeapInUse()
+{
+    struct mallinfo2 info = mallinfo2();
+    return (long long)(info.uordblks + info.hblkhd);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct MemoryRow {
+    long long lines, fileBytes;
+    double bytesPerLine, readPeak, writePeak;
+    double readSeconds, writeSeconds, rereadSeconds;
+};
+
+/* One size, measured in a child process (see the top). */
+bool MeasureProfile(long long lines, MemoryRow &row)
+{
+    StartTool();
+    std::string host = benchFolder + "/MEMORY.INI";
+    {
+        std::ofstream out(host, std::ios::binary);
+        out << "[S]\r\n";
+        for (long long i = 0; i < lines - 1; i++)
+            out << "Key" << i << "=value number " << i << "\r\n";
+    }
+    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, host.c_str(), old, 0);
+    usleep(200 * 1000);
+    int ends[2];
+    if (pipe(ends) != 0)
+        return false;
+    pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        MemoryRow r{};
+        r.lines = lines;
+        r.fileBytes = (long long)fs::file_size(host);
+        StandIn_SetProfileCache(1);
+        char value[64];
+        std::string last = "Key" + std::to_string(lines / 2);
+        long long heap = HeapInUse(), resident = ProcessKilobytes("VmRSS:");
+        ResetPeak();
+        auto start = std::chrono::steady_clock::now();
+        VantrelGetPrivateProfileString("S", last.c_str(), "", value, sizeof value, "C:\\MEMORY.INI");
+        r.readSeconds = SecondsSince(start);
+        r.bytesPerLine = (double)(HeapInUse() - heap - r.fileBytes) / (double)lines;
+        r.readPeak = (double)(ProcessKilobytes("VmHWM:") - resident) / (double)r.fileBytes;
+        resident = ProcessKilobytes("VmRSS:");
+        ResetPeak();
+        start = std::chrono::steady_clock::now();
+        VantrelWritePrivateProfileString("S", last.c_str(), "changed", "C:\\MEMORY.INI");
+        r.writeSeconds = SecondsSince(start);
+        r.writePeak = (double)(ProcessKilobytes("VmHWM:") - resident) / (double)r.fileBytes;
+        start = std::chrono::steady_clock::now();
+        VantrelGetPrivateProfileString("S", last.c_str(), "", value, sizeof value, "C:\\MEMORY.INI");
+        r.rereadSeconds = SecondsSince(start);
+        if (std::string(value) != "changed")
+            r.lines = 0;
+        ssize_t written = write(ends[1], &r, sizeof r);
+        _exit(written == (ssize_t)sizeof r ? 0 : 1);
+    }
+    close(ends[1]);
+    bool got = read(ends[0], &row, sizeof row) == (ssize_t)sizeof row;
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    fs::remove(host);
+    return got && row.lines == lines && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/* The rows of profile memory and time growth; false when one is over its
+ * goal or could not be measured. */
+void PrintProfileMemory()
+{
+    constexpr double PEAK_CONSTANT = 1 << 20;
+    double firstReadPerLine = 0;
+    for (long long lines : {1000LL, 100000LL, 1000000LL}) {
+        MemoryRow r{};
+        if (!MeasureProfile(lines, r)) {
+            std::printf("profile memory at %lld lines: not measured\n", lines);
+            continue;
+        }
+        double readPerLine = r.readSeconds / (double)lines * 1e9;
+        if (firstReadPerLine == 0)
+            firstReadPerLine = readPerLine;
+        double peakGoal = 2.0 + PEAK_CONSTANT / (double)r.fileBytes;
+        std::printf("profile of %lld lines (%lld bytes): %.1f bytes per line beyond the file (goal: at most about 16) "
+                    "%s; peak read %.2f x file, write %.2f x file (goal: at most %.2f) %s; read %.1f ns/line, "
+                    "write %.1f ns/line (growth per line from 1,000 lines: read %.2f); read after the write "
+                    "%.1f us\n",
+                    lines, r.fileBytes, r.bytesPerLine, r.bytesPerLine <= 17 ? "ok" : "OVER", r.readPeak,
+                    r.writePeak, peakGoal, r.readPeak <= peakGoal && r.writePeak <= peakGoal ? "ok" : "OVER",
+                    readPerLine, r.writeSeconds / (double)lines * 1e9, readPerLine / firstReadPerLine,
+                    r.rereadSeconds * 1e6);
+    }
+}
+
 /* The ratio reporter, also keeping the manual time of find's runs. */
 class Reporter : public RatioReporter {
 public:
@@ -275,6 +418,7 @@ int main(int argc, char **argv)
     double cold = reporter.Time("BM_ProfileReadsCold"), uncached = reporter.Time("BM_ProfileReadsNoCache");
     if (cold > 0 && uncached > 0)
         PrintAtLeast("profile reads: time(BM_ProfileReadsNoCache) / time(BM_ProfileReadsCold)", uncached / cold, 10.0);
+    PrintProfileMemory();
     double ours = reporter.Time("BM_SearchAtoms");
     auto find = reporter.manual.find("BM_FindCommand");
     if (ours > 0 && find != reporter.manual.end())

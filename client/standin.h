@@ -114,6 +114,10 @@ void STANDINAPI StandIn_SetAppDir(const char *path);
  * parse the file on every call (0). Either way the kept ones are dropped.
  * Windows keeps its own; this does nothing there. */
 void STANDINAPI StandIn_SetProfileCache(int on);
+/* Natively, for tests: every lookup of a profile's path reports no links
+ * (1), as a stat of a path that another program renames a file over can at
+ * that moment, or the truth (0, the default). Nothing on Windows. */
+void STANDINAPI StandIn_SetProfileLinksSeam(int on);
 
 /* Fix the texts of FillSysDate and FillSysTime (null: the real clock,
  * MM/DD/YY and HH:MM:SS). */

@@ -364,6 +364,23 @@ size_t PlatformTakeFailedCalls(PlatformFailedCall *out, size_t size);
  * (fmclient --failed-calls prints it once every stream has ended). */
 size_t PlatformOpenFileHandles(void);
 
+/* What a Windows path names for a caller that reads and writes a file
+ * whole (the private profiles), under the file calls' own rules: a file,
+ * there or not yet; no file at all (a root, a name ending in a separator
+ * or in a name of dots, a path the file calls refuse); the null device;
+ * another DOS device. A folder is a file here: its caller finds out. */
+enum PlatformNamed {
+    PLATFORM_NAMES_FILE,
+    PLATFORM_NAMES_NO_FILE,
+    PLATFORM_NAMES_NULL_DEVICE,
+    PLATFORM_NAMES_DEVICE,
+};
+PlatformNamed PlatformNameOf(const char *winPath);
+/* The ANSI code page's character (a UTF-16 code unit) of a byte, and the
+ * byte of a character, '?' for one outside the code page. */
+unsigned PlatformAnsiCharacter(unsigned char byte);
+char PlatformAnsiByte(unsigned character);
+
 #endif /* native */
 
 #ifndef WINAPIV

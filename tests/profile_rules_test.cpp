@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,67 @@ TEST_F(ProfileRules, DeletingLeavesAReadOnlyFile)
     fs::permissions(hostIni, fs::perms::owner_write, fs::perm_options::add);
     VantrelDeletePrivateProfile(ini.c_str());
     EXPECT_FALSE(fs::exists(hostIni));
+}
+
+
+/* Names that name no file: a name ending in a separator, a last name of
+ * dots, a folder. A read gives the default, a write answers FALSE, and
+ * nothing in the folder changes; a removal from a name that reaches no
+ * file or folder at all has nothing to remove, and answers TRUE. */
+TEST_F(ProfileRules, NamesThatNameNoFileChangeNothing)
+{
+    const std::string before = "[S]\r\nk=1\r\n";
+    PutFile(before);
+    Folder("SUB");
+    const std::set<std::string> entries = EntryNames();
+    const struct {
+        std::string name;
+        BOOL removes;
+    } names[] = {
+        {"TEST.INI\\", FALSE}, {"TEST.INI\\...", FALSE}, {"SUB", FALSE},    {"SUB\\", FALSE},
+        {"SUB\\..", FALSE},    {"SUB\\..\\", FALSE},    {"...", FALSE},    {"NEW.INI\\", TRUE},
+    };
+    for (const auto &[name, removes] : names) {
+        SCOPED_TRACE(name);
+        std::string path = Path(name);
+        char buffer[16];
+        EXPECT_EQ(4u, VantrelGetPrivateProfileString("S", "k", "dflt", buffer, sizeof buffer, path.c_str()));
+        EXPECT_STREQ("dflt", buffer);
+        EXPECT_FALSE(VantrelWritePrivateProfileString("S", "k", "2", path.c_str()));
+        EXPECT_EQ(removes, VantrelWritePrivateProfileString("S", "k", nullptr, path.c_str()));
+        EXPECT_EQ(removes, VantrelWritePrivateProfileString("S", nullptr, nullptr, path.c_str()));
+        VantrelFlushPrivateProfile(path.c_str());
+        EXPECT_EQ(before, FileText());
+        EXPECT_EQ(entries, EntryNames());
+        EXPECT_TRUE(fs::is_directory(HostOf("SUB")));
+    }
+}
+
+/* A UTF-16LE file with its byte-order mark is read through the code page
+ * and stays UTF-16LE when written; a unit outside the code page reads as
+ * '?' and its line keeps it. */
+TEST_F(ProfileRules, AUtf16FileStaysUtf16)
+{
+    auto wide = [](const std::u16string &text) {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t unit : text) {
+            bytes += (char)(unit & 0xFF);
+            bytes += (char)(unit >> 8);
+        }
+        return bytes;
+    };
+    PutFile(wide(u"[S]\r\nk=old\r\nname=caf\u00e9\r\n[T]\r\nhan=\u4e2d\r\n"));
+    DWORD answer;
+    EXPECT_EQ("old"s + '\0', Get("S", "k", "", 64, &answer));
+    EXPECT_EQ("caf\xe9"s + '\0', Get("s", "NAME", "", 64, &answer));
+    EXPECT_EQ("?"s + '\0', Get("T", "han", "", 64, &answer));
+    EXPECT_EQ("k\0name\0\0"s, Get("S", nullptr, "", 64, &answer));
+
+    EXPECT_TRUE(VantrelWritePrivateProfileString("S", "k", "n\xe9w", ini.c_str()));
+    EXPECT_TRUE(VantrelWritePrivateProfileString("T", "added", "1", ini.c_str()));
+    VantrelFlushPrivateProfile(ini.c_str());
+    EXPECT_EQ(wide(u"[S]\r\nk=n\u00e9w\r\nname=caf\u00e9\r\n[T]\r\nhan=\u4e2d\r\nadded=1\r\n"), FileText());
+    EXPECT_EQ("n\xe9w"s + '\0', Get("S", "k", "", 64, &answer));
 }
 
 } // namespace

@@ -47,17 +47,12 @@ uint32_t FoldedHash(std::string_view name)
     uint32_t hash = 2166136261u;
     for (char c : name)
         hash = (hash ^ (unsigned char)Fold(c)) * 16777619u;
+    /* Mixed, so that names that differ in their last bytes spread over
+     * the low bits that pick a slot. */
+    hash ^= hash >> 15;
+    hash *= 0x2c1b3c6du;
+    hash ^= hash >> 12;
     return hash;
-}
-
-bool SameFolded(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (Fold(a[i]) != Fold(b[i]))
-            return false;
-    return true;
 }
 
 } // namespace
@@ -102,79 +97,127 @@ const IniSection *IniFile::FindSection(std::string_view name) const
     return it == sectionIndex.end() ? nullptr : &sections[it->second];
 }
 
-size_t IniFile::FindKey(const IniSection &section, std::string_view key) const
+IniLine IniFile::Line(size_t at) const
 {
-    size_t slot = FindSlot(section.keys, key);
-    return slot == NO_LINE || section.keys[slot] == 0 ? NO_LINE : (size_t)(section.keys[slot] & 0xFFFFFFFFu) - 1;
+    size_t start = starts[at], next = starts[at + 1], end = next;
+    while (end > start && IsLineBreak(text[end - 1]))
+        end--;
+    uint8_t breakLength = (uint8_t)(next - end);
+    std::string_view line = Trim(std::string_view(text).substr(start, end - start));
+    if (line.empty())
+        return {start, end, {}, {}, IniLine::BLANK, breakLength};
+    size_t close = line.rfind(']');
+    if (line[0] == '[' && close != std::string_view::npos)
+        return {start, end, Trim(line.substr(1, close - 1)), {}, IniLine::SECTION, breakLength};
+    size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+        return {start, end, line, {}, IniLine::ENTRY, breakLength};
+    return {start, end, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), IniLine::ENTRY, breakLength,
+            true};
 }
 
-/* The slot of `name` in a key table, or the free slot where it would go;
- * NO_LINE for an empty table. */
-size_t IniFile::FindSlot(const std::vector<uint64_t> &table, std::string_view name) const
+size_t IniFile::FindKey(const IniSection &section, std::string_view key) const
+{
+    size_t slot = FindSlot(section.keys, key, FoldedHash(key));
+    return slot == NO_LINE || section.keys[slot] == 0 ? NO_LINE : (size_t)(section.keys[slot] & lineMask) - 1;
+}
+
+/* The slot of `name` (of folded hash `hash`) in a key table, or the free
+ * slot where it would go; NO_LINE for an empty table. */
+size_t IniFile::FindSlot(const std::vector<uint32_t> &table, std::string_view name, uint32_t hash) const
 {
     if (table.empty())
         return NO_LINE;
-    uint64_t hash = FoldedHash(name);
     size_t mask = table.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        uint64_t entry = table[slot];
-        if (entry == 0 || ((entry >> 32) == hash && SameFolded(lines[(entry & 0xFFFFFFFFu) - 1].name, name)))
+        uint32_t entry = table[slot];
+        if (entry == 0 || ((entry & ~lineMask) == (hash & ~lineMask) && NameIs((entry & lineMask) - 1, name)))
             return slot;
     }
+}
+
+/* Whether entry line `at` has the name `name`, without making the line:
+ * its text, past leading blanks, starts with the name (case aside) and
+ * then has only blanks before its '=' or its end. No entry's name holds
+ * '=', nor begins or ends with a blank. */
+bool IniFile::NameIs(size_t at, std::string_view name) const
+{
+    if (!name.empty() && (IsBlank(name.front()) || IsBlank(name.back())))
+        return false; /* names in the file are trimmed */
+    const char *p = text.data() + starts[at], *end = text.data() + starts[at + 1];
+    while (p < end && IsBlank(*p) && !IsLineBreak(*p))
+        p++;
+    if ((size_t)(end - p) < name.size())
+        return false;
+    for (char c : name)
+        if (c == '=' || Fold(*p++) != Fold(c))
+            return false;
+    while (p < end && IsBlank(*p))
+        p++;
+    return p == end || *p == '=';
 }
 
 void IniFile::IndexKeys(IniSection &section)
 {
     size_t count = 0;
     for (size_t i = section.first; i < section.end; i++)
-        count += lines[i].kind == IniLine::ENTRY;
+        count += Line(i).kind == IniLine::ENTRY;
     if (count == 0)
         return;
     size_t size = 4;
-    while (size < 2 * count)
+    while (3 * size < 4 * count)
         size *= 2;
     section.keys.assign(size, 0);
     for (size_t i = section.first; i < section.end; i++) {
-        if (lines[i].kind != IniLine::ENTRY)
+        IniLine line = Line(i);
+        if (line.kind != IniLine::ENTRY)
             continue;
-        size_t slot = FindSlot(section.keys, lines[i].name);
+        uint32_t hash = FoldedHash(line.name);
+        size_t slot = FindSlot(section.keys, line.name, hash);
         if (section.keys[slot] == 0)
-            section.keys[slot] = (uint64_t)FoldedHash(lines[i].name) << 32 | (uint64_t)(i + 1);
+            section.keys[slot] = (hash & ~lineMask) | (uint32_t)(i + 1);
     }
+}
+
+/* Where the line that starts at `start` ends (`end`) and the next one
+ * starts (the result). */
+static size_t LineAfter(std::string_view all, size_t start, size_t &end)
+{
+    end = start;
+    while (end < all.size() && !IsLineBreak(all[end]))
+        end++;
+    if (end == all.size())
+        return end;
+    return end + (all.substr(end, 2) == CRLF ? 2 : 1);
 }
 
 void IniFile::Parse()
 {
     std::string_view all = text;
-    if (all.substr(0, UTF8_BOM.size()) == UTF8_BOM)
-        bodyStart = UTF8_BOM.size();
-    bool ended = false; /* lineEnd taken from the first line end */
-    /* At most a line per line-end byte, and one more: room made at
-     * once, so that the lines are never moved (room never used costs
-     * nothing until it is touched). */
-    lines.reserve((size_t)std::count(text.begin(), text.end(), '\n') +
-                  (size_t)std::count(text.begin(), text.end(), '\r') + 1);
+    bodyStart = !utf16 && all.substr(0, UTF8_BOM.size()) == UTF8_BOM ? UTF8_BOM.size() : 0;
+    lineEnd = "\r\n";
+    /* The lines counted first, so that their starts take exactly their
+     * room. */
+    size_t count = 0, end = 0;
+    for (size_t start = bodyStart; start < all.size(); start = LineAfter(all, start, end))
+        count++;
+    starts.reserve(count + 1);
     for (size_t start = bodyStart; start < all.size();) {
-        size_t end = start;
-        while (end < all.size() && !IsLineBreak(all[end]))
-            end++;
-        size_t next = end;
-        if (next < all.size())
-            next += all.substr(next, 2) == CRLF ? 2 : 1;
-        if (!ended && next > end) {
+        size_t next = LineAfter(all, start, end);
+        if (starts.empty() && next > end)
             lineEnd = all.substr(end, next - end);
-            ended = true;
-        }
-        lines.push_back(ParseLine(all.substr(start, end - start), start, end, next));
+        starts.push_back((uint32_t)start);
         start = next;
     }
-    sections.push_back(IniSection{NO_LINE, 0, lines.size(), {}});
+    starts.push_back((uint32_t)all.size());
+    lineMask = LineCount() < TAGGED_LINES ? TAGGED_LINES - 1 : 0xFFFFFFFFu;
+    sections.push_back(IniSection{NO_LINE, 0, LineCount(), {}});
     sectionIndex.emplace(std::string(), 0);
-    for (size_t i = 0; i < lines.size(); i++) {
-        const IniLine &line = lines[i];
+    for (size_t i = 0; i < LineCount(); i++) {
+        IniLine line = Line(i);
         if (line.kind == IniLine::SECTION) {
             sections.back().end = i;
-            sections.push_back(IniSection{i, i + 1, lines.size(), {}});
+            sections.push_back(IniSection{i, i + 1, LineCount(), {}});
             sectionIndex.emplace(Folded(line.name), sections.size() - 1);
         }
     }
@@ -182,20 +225,22 @@ void IniFile::Parse()
         IndexKeys(section);
 }
 
-IniLine IniFile::ParseLine(std::string_view line, size_t start, size_t end, size_t next)
+void IniFile::Splice(size_t from, size_t to, std::string_view with)
 {
-    uint8_t breakLength = (uint8_t)(next - end);
-    std::string_view text = Trim(line);
-    if (text.empty())
-        return {start, end, {}, {}, IniLine::BLANK, breakLength};
-    size_t close = text.rfind(']');
-    if (text[0] == '[' && close != std::string_view::npos)
-        return {start, end, Trim(text.substr(1, close - 1)), {}, IniLine::SECTION, breakLength};
-    size_t equals = text.find('=');
-    if (equals == std::string_view::npos)
-        return {start, end, text, {}, IniLine::ENTRY, breakLength};
-    return {start, end, Trim(text.substr(0, equals)), Trim(text.substr(equals + 1)), IniLine::ENTRY, breakLength,
-            true};
+    std::vector<uint32_t>().swap(starts);
+    std::vector<IniSection>().swap(sections);
+    std::unordered_map<std::string, size_t>().swap(sectionIndex);
+    size_t size = text.size() - (to - from) + with.size();
+    if (size <= text.capacity()) {
+        text.replace(from, to - from, with);
+    } else {
+        /* Grown to its size exactly, not to twice its room. */
+        std::string grown;
+        grown.reserve(size);
+        grown.append(text, 0, from).append(with).append(text, to, std::string::npos);
+        text = std::move(grown);
+    }
+    Parse();
 }
 
 } // namespace ini

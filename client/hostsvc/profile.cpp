@@ -41,6 +41,10 @@ void STANDINAPI StandIn_SetProfileCache(int)
     /* The kernel keeps its own. */
 }
 
+void STANDINAPI StandIn_SetProfileLinksSeam(int)
+{
+}
+
 #endif /* _WIN32 */
 
 /* The file goes as DeleteFileA removes one: a read-only file stays. The

@@ -69,3 +69,24 @@ NativeDeviceKind NativeDevice(const WinPath &path, std::string *name)
         }
     return NATIVE_NOT_A_DEVICE;
 }
+
+PlatformNamed PlatformNameOf(const char *winPath)
+{
+    WinPath parsed;
+    if (NativeParse(winPath, parsed) != ERROR_SUCCESS || parsed.parts.empty() || parsed.trailingSeparator)
+        return PLATFORM_NAMES_NO_FILE;
+    if (NativeDevice(parsed) == NATIVE_NOT_A_DEVICE)
+        return PLATFORM_NAMES_FILE;
+    /* A device name counts only where the file calls take it as one. */
+    HostPath found;
+    if (NativeResolve(winPath, found) != ERROR_SUCCESS)
+        return PLATFORM_NAMES_NO_FILE;
+    switch (NativeDeviceOf(found)) {
+    case NATIVE_NOT_A_DEVICE:
+        return PLATFORM_NAMES_FILE;
+    case NATIVE_NULL_DEVICE:
+        return PLATFORM_NAMES_NULL_DEVICE;
+    default:
+        return PLATFORM_NAMES_DEVICE;
+    }
+}

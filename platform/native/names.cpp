@@ -116,3 +116,13 @@ std::string NativeAnsiName(std::string_view host)
     }
     return ansi;
 }
+
+unsigned PlatformAnsiCharacter(unsigned char byte)
+{
+    return CharacterOf(byte);
+}
+
+char PlatformAnsiByte(unsigned character)
+{
+    return ByteOf(character);
+}
