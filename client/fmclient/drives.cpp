@@ -387,8 +387,15 @@ bool MapDrive(char letter, const char *dir, std::string &error)
                 "); letters in use: " + LettersInUse();
         return false;
     }
-    /* A definition that paths do not go through is no mapping. */
-    if (!SameFolder(root, folder)) {
+    /* A definition that paths do not go through is no mapping. Wine's mount
+     * manager may take a moment to make the link of a letter that a run
+     * removed just before: it is given a second. */
+    bool reached = SameFolder(root, folder);
+    for (int wait = 0; !reached && wait < 10; wait++) {
+        Sleep(100);
+        reached = SameFolder(root, folder);
+    }
+    if (!reached) {
         DWORD status = GetLastError();
         Unmap(device);
         error = head + who + " defined the letter but " + root + " does not reach the folder (error " +

@@ -204,12 +204,11 @@ class FmClient:
         """fmclient of a build tree of the project: the native one, or
         fmclient.exe under the runner that the build's tests use."""
         native = os.path.join(build_dir, "client", "fmclient")
-        exe = os.path.join(build_dir, "client", "fmclient.exe")
+        exe = os.path.join(build_dir, "bin", "fmclient.exe")
+        runner = _runner(build_dir)
         if os.path.exists(native):
-            emulator = _cache_value(build_dir, "CMAKE_CROSSCOMPILING_EMULATOR")
-            return cls(([emulator] if emulator else []) + [native], **kw)
-        if os.path.exists(exe):
-            runner = _cache_value(build_dir, "CMAKE_CROSSCOMPILING_EMULATOR")
+            return cls(([runner] if runner else []) + [native], **kw)
+        if os.path.exists(exe) and runner:
             return cls.wine(exe, runner, os.path.join(build_dir, "wineprefix"), **kw)
         raise StartError("no fmclient in %s" % build_dir, [])
 
@@ -305,8 +304,9 @@ class FmClient:
         if self._process is not None:
             self._process.kill()
             self._process.wait()
-            self._process.stdout.close()
-            self._process.stdin.close()
+            self._reader.join(5)
+            for stream in (self._process.stdout, self._process.stdin, self._process.stderr):
+                stream.close()
             self._process = None
 
     def __enter__(self):
@@ -322,8 +322,11 @@ class FmClient:
     # -- inside
 
     def _read_stderr(self):
-        for line in self._process.stderr:
-            self._stderr.append(line)
+        try:
+            for line in self._process.stderr:
+                self._stderr.append(line)
+        except (OSError, ValueError, AttributeError):
+            pass  # closed: the process has ended
 
     def _send(self, line):
         if "\n" in line or "\r" in line:
@@ -406,6 +409,18 @@ def _argument(arg):
     if isinstance(arg, (bytes, bytearray)):
         return "x:" + bytes(arg).hex()
     return quote(arg)
+
+
+# The runner beside each cross toolchain of the project (cmake/): Wine for
+# the Windows builds, qemu-i386 where needed for the 32-bit native one.
+_RUNNERS = {"mingw-x86_64.cmake": "wine64-run.sh", "mingw-i686.cmake": "wine32-run.sh",
+            "linux-i686.cmake": "i386-run.sh"}
+
+
+def _runner(build_dir):
+    toolchain = _cache_value(build_dir, "CMAKE_TOOLCHAIN_FILE")
+    name = _RUNNERS.get(os.path.basename(toolchain))
+    return os.path.join(os.path.dirname(toolchain), name) if name else ""
 
 
 def _cache_value(build_dir, name):

@@ -26,7 +26,7 @@ import folder_report  # noqa: E402
 import rotate_log  # noqa: E402
 
 BUILD = os.environ.get("FM_BUILD", os.path.join(SOURCE, "build", "native"))
-UNDER_WINE = os.path.exists(os.path.join(BUILD, "client", "fmclient.exe"))
+UNDER_WINE = os.path.exists(os.path.join(BUILD, "bin", "fmclient.exe"))
 PREFIX = os.path.join(BUILD, "wineprefix")
 
 
