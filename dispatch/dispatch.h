@@ -37,7 +37,8 @@ enum class AtomOperand : uint8_t {
 enum class AtomAnswer : uint8_t { Default, Result, ResultCodeOnStop };
 
 /* What an answer holds, for a caller that shows it: a number; the address
- * of a text (or 0); the address of the text for a text item and the
+ * of a text (or 0); the address of the text for an item read as a text
+ * (the text, a short or long path, the date, the time) and the
  * number for the others (the item read: atom 4's data, else the item
  * chosen by atom 2; message 4's argument 1); the address of the text for
  * kind 0 and the number for the others (atom 34: the kind in the data,

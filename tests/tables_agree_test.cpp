@@ -37,6 +37,16 @@ TEST(TablesAgree, TheClientsTextItemsAreTheToolsTextItems)
     }
 }
 
+TEST(TablesAgree, TheClientsTextReadsAreTheToolsTextReads)
+{
+    for (uint16_t item = 0; item <= ITEM_LAST + 4; item++) {
+        ItemFact f{};
+        bool text = ItemFactOf(item, &f) && f.get != ItemGetRule::Refused && f.get != ItemGetRule::Number &&
+                    f.get != ItemGetRule::Low16;
+        EXPECT_EQ(text, contract::ReadsAsText(item)) << "item " << item << " in tests/support/client_contract.h";
+    }
+}
+
 TEST(TablesAgree, TheClientsAtomsWithoutARowAreTheTools)
 {
     size_t n;

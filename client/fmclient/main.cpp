@@ -318,7 +318,7 @@ bool AnswerIsText(contract::Holds holds, bool given, uint32_t itemOrKind, const 
     case contract::Holds::Text:
         return true;
     case contract::Holds::TextForTextItem:
-        return contract::IsTextItem(FmLow16(given ? itemOrKind : view.item));
+        return contract::ReadsAsText(FmLow16(given ? itemOrKind : view.item));
     case contract::Holds::TextForKindZero:
         return (given ? itemOrKind : view.profileKind) == 0;
     default:

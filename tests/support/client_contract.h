@@ -49,6 +49,19 @@ constexpr bool IsTextItem(uint16_t item)
     }
 }
 
+/* Items that atom 4 and message 4 answer with the address of a text
+ * (the text, a short or long path, the date, the time); the others answer
+ * a number, or 0 where the item cannot be read. */
+constexpr bool ReadsAsText(uint16_t item)
+{
+    switch (item) {
+    case 3: case 4: case 6: case 7: case 8: case 29: case 30: case 31: case 42: case 43: case 44:
+        return true;
+    default:
+        return false;
+    }
+}
+
 /* Whether argument i of a message is the length of the data argument
  * before it: always a number, whose low 16 bits count. */
 constexpr bool IsLengthSlot(uint16_t message, unsigned i)
@@ -76,9 +89,10 @@ constexpr bool ArgIsAddress(uint16_t message, const uint32_t *lows, unsigned cou
 }
 
 /* What an answer holds for a caller that shows it (fmclient's "-> text"):
- * a number; the address of a text, or 0; the address of the text of a
- * text item, else the number (the item read: atom 4's data, else the item
- * chosen by atom 2; message 4's argument 1); the address of the text for
+ * a number; the address of a text, or 0; the address of the text of an
+ * item read as a text (ReadsAsText), else the number (the item read: atom
+ * 4's data, else the item chosen by atom 2; message 4's argument 1); the
+ * address of the text for
  * profile kind 0, else the number (atom 34: the kind in the data, else
  * item 37). Every other answer is a number, whatever it looks like. */
 enum class Holds : uint8_t { Number, Text, TextForTextItem, TextForKindZero };
