@@ -204,10 +204,12 @@ class Replies(Folder):
 class World(Folder):
     def test_names_without_a_folder_land_on_drive_c(self):
         """A name without a folder, a drive-relative name and a profile in
-        the root reach the root of C:, never the folder fmclient started in
-        (the drive-relative name is refused: the tool's path is "\\C:NAME")."""
+        the root reach the root of C:, never the folder fmclient started in.
+        The tool's path for the drive-relative name is "\\C:NAME": natively
+        refused, under Wine a file of that name on C: (removed here)."""
         tag = "%d" % os.getpid()
         names = ["REL%s.TXT" % tag, "ROOT%s.INI" % tag]
+        leftovers = names + ["C:REL2%s.TXT" % tag]
         c_root = os.path.join(PREFIX, "drive_c") if UNDER_WINE else self.path("drive_c")
         started_in = self.path("started-in")
         os.makedirs(started_in)
@@ -226,7 +228,7 @@ class World(Folder):
             for name in names:
                 self.assertTrue(os.path.exists(os.path.join(c_root, name)), name)
         finally:
-            for name in names:
+            for name in leftovers:
                 if os.path.exists(os.path.join(c_root, name)):
                     os.remove(os.path.join(c_root, name))
 
