@@ -29,8 +29,16 @@
 
 namespace {
 
-/* "crash: PLACE: ", terminated; the handler appends the fault. */
+/* "crash: PLACE: ", terminated; the handler appends the fault. A script
+ * line's place is made only when a fault needs it, from the line's number
+ * and text, which stay put while the line plays (most lines never crash,
+ * and a script of 20,000 lines should not pay for it). */
 char crashLine[512] = "crash: startup: ";
+int crashLineNo;                /* 0: the place is crashLine as it is */
+const char *crashText;
+size_t crashTextLength;
+
+void MakeLinePlace(void);
 
 void WriteOut(const char *text, size_t length)
 {
@@ -51,6 +59,8 @@ void WriteOut(const char *text, size_t length)
 /* Writes the crash line with its fault and ends the process. */
 [[noreturn]] void Report(const char *fault)
 {
+    if (crashLineNo != 0)
+        MakeLinePlace();
     char line[sizeof crashLine + 96];
     size_t n = strlen(crashLine);
     memcpy(line, crashLine, n);
@@ -175,21 +185,39 @@ void InstallCrashReport(void)
 #endif
 }
 
+namespace {
+
+/* "crash: line N \"TEXT\": " from the line's number and text: the start
+ * of the line is enough to find it, and the quote closes it. Copies and
+ * the quoting only, no allocation: it runs in the handler. */
+void MakeLinePlace(void)
+{
+    char start[121];
+    size_t n = crashTextLength < sizeof start - 1 ? crashTextLength : sizeof start - 1;
+    memcpy(start, crashText, n);
+    start[n] = '\0';
+    char quoted[400];
+    StandIn_QuoteText(start, quoted, sizeof quoted);
+    char number[24];
+    Decimal((unsigned long)crashLineNo, number);
+    strcpy(crashLine, "crash: line ");
+    strcat(crashLine, number);
+    strcat(crashLine, " ");
+    strncat(crashLine, quoted, sizeof crashLine - strlen(crashLine) - 3);
+    strcat(crashLine, ": ");
+}
+
+} // namespace
+
 void SetCrashPlace(const char *place)
 {
+    crashLineNo = 0;
     snprintf(crashLine, sizeof crashLine, "crash: %s: ", place);
 }
 
 void SetCrashLine(int lineNo, const std::string &text)
 {
-    /* The start of the line is enough to find it; the quote closes it. */
-    char start[121];
-    size_t n = text.size() < sizeof start - 1 ? text.size() : sizeof start - 1;
-    memcpy(start, text.data(), n);
-    start[n] = '\0';
-    char quoted[400];
-    StandIn_QuoteText(start, quoted, sizeof quoted);
-    char number[24];
-    Decimal((unsigned long)lineNo, number);
-    snprintf(crashLine, sizeof crashLine, "crash: line %s %s: ", number, quoted);
+    crashText = text.data();
+    crashTextLength = text.size();
+    crashLineNo = lineNo;
 }

@@ -18,7 +18,8 @@ void InstallCrashReport(void);
 
 /* Where the run is, for the crash line: "startup", "line N \"TEXT\"" (the
  * start of the script line, quoted as the transcript quotes texts),
- * "shutdown". Called before each step; a fault then costs no allocation. */
+ * "shutdown". Called before each step; the text must stay put while the
+ * line plays. */
 void SetCrashPlace(const char *place);
 void SetCrashLine(int lineNo, const std::string &text);
 
