@@ -128,6 +128,14 @@ void STANDINAPI StandIn_SetClock(const char *date, const char *time);
  * request and answers from the queue (an unanswered box answers IDOK). */
 void STANDINAPI StandIn_InstallRecorder(UiTable *table);
 void STANDINAPI StandIn_QueueBoxAnswer(int answer);
+/* Who hears of a queued answer that the box or dialog taking it cannot
+ * give: an answer no button of the box gives (0, a box that failed, is
+ * always possible), a filter entry past the dialog's filter, a print of
+ * no copies. The text names the answer and the answers that can be given;
+ * the recorder then answers as it would without the check. Null (the
+ * default) turns the check off, so that a test may queue any answer. */
+typedef void (*StandInRefusal)(const char *why);
+void STANDINAPI StandIn_SetAnswerRefusal(StandInRefusal refusal);
 /* The window the recorder's GetActiveWindow answers: (HWND)0x2000 unless
  * set; null means no window is active. */
 void STANDINAPI StandIn_SetActiveWindow(HWND window);

@@ -5,6 +5,9 @@
 # linked statically against the compiler's libraries.
 install(PROGRAMS $<TARGET_FILE:filemgr> $<TARGET_FILE:hostsvc> $<TARGET_FILE:fmclient> DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples)
+# The Python module that drives fmclient from a program, and its examples.
+install(FILES ${PROJECT_SOURCE_DIR}/client/python/fmclient.py DESTINATION python)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/client/python/examples/ DESTINATION python/examples)
 # The reference for form-script authors, with Windows line ends like the
 # README that points to it.
 configure_file(${PROJECT_SOURCE_DIR}/docs/reference.md ${CMAKE_BINARY_DIR}/package/reference.md

@@ -223,9 +223,9 @@ constexpr AtomRow DoRow(uint16_t atom, const char *name)
 }
 
 template <auto F, class... Operands>
-constexpr AtomRow AnswerRow(uint16_t atom, const char *name)
+constexpr AtomRow AnswerRow(uint16_t atom, const char *name, AnswerHolds holds = AnswerHolds::Number)
 {
-    return {{atom, name, OperandOf<Operands...>(), AtomAnswer::Result}, Answer<F, Operands...>};
+    return {{atom, name, OperandOf<Operands...>(), AtomAnswer::Result, holds}, Answer<F, Operands...>};
 }
 
 /* An operation on the stream's file, with the raw data (NumberData for one
@@ -253,7 +253,7 @@ constexpr AtomRow atomRows[] = {
     DoRow<SetContextItem, Context, CurrentItem, NumberData, DataLen>(3, "set item"),
     /* 4: read an item (the data's, else the chosen one); a text item
      * answers the address of itemBuffer. */
-    AnswerRow<GetContextItem, Context, ItemOrCurrent, ItemBuffer>(4, "get item"),
+    AnswerRow<GetContextItem, Context, ItemOrCurrent, ItemBuffer>(4, "get item", AnswerHolds::TextForTextItem),
     /* 5: send an event to the stream's form. */
     DoRow<SendStreamEvent, DataNumber, Context>(5, "send event"),
     {{6, "check result", AtomOperand::Number, AtomAnswer::ResultCodeOnStop}, AtomCheckResult},
@@ -293,10 +293,10 @@ constexpr AtomRow atomRows[] = {
     DoRow<Nothing>(31, "nothing"),
     /* 32: start a search of the directory; the first match's name. 33:
      * the next match's name, 0 at the end. */
-    AnswerRow<FindFirstMatch, Context, TextAlways>(32, "find first"),
-    AnswerRow<FindNextMatch, Context>(33, "find next"),
+    AnswerRow<FindFirstMatch, Context, TextAlways>(32, "find first", AnswerHolds::Text),
+    AnswerRow<FindNextMatch, Context>(33, "find next", AnswerHolds::Text),
     /* 34, 35: read and write the profile value. */
-    AnswerRow<ReadProfileValue, Context, Data, DataLen>(34, "read profile value"),
+    AnswerRow<ReadProfileValue, Context, Data, DataLen>(34, "read profile value", AnswerHolds::TextForKindZero),
     AnswerRow<WriteProfileValue, Context, Data, DataLen>(35, "write profile value"),
     /* 36: a directory below the client's directory (refused when the two
      * do not fit together). */
@@ -308,7 +308,7 @@ constexpr AtomRow atomRows[] = {
     /* 40: load the key names of the profile section; 41: the next key
      * name, 0 at the end. */
     DoRow<LoadSectionKeys, Context>(40, "load section keys"),
-    AnswerRow<NextSectionKey, Context>(41, "next section key"),
+    AnswerRow<NextSectionKey, Context>(41, "next section key", AnswerHolds::Text),
     FileRow<CopyFileOp>(42, "copy file"),
     NoRow(43),
     /* 44: remove the profile file. */

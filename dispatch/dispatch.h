@@ -36,11 +36,22 @@ enum class AtomOperand : uint8_t {
  * result, or (atom 6) defaultResult unless the stream stops. */
 enum class AtomAnswer : uint8_t { Default, Result, ResultCodeOnStop };
 
+/* What an answer holds, for a caller that shows it: a number; the address
+ * of a text (or 0); the address of the text for an item read as a text
+ * (the text, a short or long path, the date, the time) and the
+ * number for the others (the item read: atom 4's data, else the item
+ * chosen by atom 2; message 4's argument 1); the address of the text for
+ * kind 0 and the number for the others (atom 34: the kind in the data,
+ * else profileKind, item 37). The client's side of this is
+ * tests/support/client_contract.h, held to these rows by a test. */
+enum class AnswerHolds : uint8_t { Number, Text, TextForTextItem, TextForKindZero };
+
 struct AtomFact {
     uint16_t atom;
     const char *name;
     AtomOperand operand;
     AtomAnswer answer;
+    AnswerHolds holds = AnswerHolds::Number;
 };
 /* The atoms that have a row, in number order. */
 const AtomFact *AtomFacts(size_t *count);
@@ -61,6 +72,7 @@ struct MsgFact {
     bool stream;               /* argument 0 is a stream with a context */
     MsgArgument args[MSG_FACT_ARGS];
     MsgAnswer answer;
+    AnswerHolds holds = AnswerHolds::Number;
 };
 /* The rows of the message table, in number order. */
 const MsgFact *MsgFacts(size_t *count);

@@ -247,9 +247,10 @@ constexpr Args ArgsOf()
     return args;
 }
 
-constexpr MsgFact Fact(uint16_t first, uint16_t last, const char *name, bool stream, Args args, MsgAnswer answer)
+constexpr MsgFact Fact(uint16_t first, uint16_t last, const char *name, bool stream, Args args, MsgAnswer answer,
+                       AnswerHolds holds = AnswerHolds::Number)
 {
-    MsgFact f{first, last, name, stream, {}, answer};
+    MsgFact f{first, last, name, stream, {}, answer, holds};
     for (size_t i = 0; i < MSG_FACT_ARGS; i++)
         f.args[i] = args[i];
     return f;
@@ -264,14 +265,15 @@ constexpr MsgRow DoRow(uint16_t first, uint16_t last, bool stream, const char *n
 }
 
 template <auto F, class... Operands>
-constexpr MsgRow AnswerRow(uint16_t m, bool stream, const char *name)
+constexpr MsgRow AnswerRow(uint16_t m, bool stream, const char *name, AnswerHolds holds = AnswerHolds::Number)
 {
-    return {Fact(m, m, name, stream, ArgsOf<Operands...>(), MsgAnswer::Result), Answer<F, Operands...>};
+    return {Fact(m, m, name, stream, ArgsOf<Operands...>(), MsgAnswer::Result, holds), Answer<F, Operands...>};
 }
 
-constexpr MsgRow OwnRow(uint16_t m, bool stream, const char *name, Args args, MsgOp op)
+constexpr MsgRow OwnRow(uint16_t m, bool stream, const char *name, Args args, MsgOp op,
+                        AnswerHolds holds = AnswerHolds::Number)
 {
-    return {Fact(m, m, name, stream, args, MsgAnswer::Custom), op};
+    return {Fact(m, m, name, stream, args, MsgAnswer::Custom, holds), op};
 }
 
 /* An operation on the stream's file; a number travels as the operand
@@ -299,7 +301,7 @@ constexpr MsgRow msgRows[] = {
     /* 3: set an item: argument 1 the item, 2 the data, 3 its length. */
     DoRow<SetContextItem, Context, Arg<1>, Data<2>, Count<3>>(3, 3, STREAM, "set item"),
     /* 4: read an item into the context's item buffer. */
-    AnswerRow<GetContextItem, Context, Arg<1>, ItemBuffer>(4, STREAM, "get item"),
+    AnswerRow<GetContextItem, Context, Arg<1>, ItemBuffer>(4, STREAM, "get item", AnswerHolds::TextForTextItem),
     /* 5: send an event to the stream's form. */
     DoRow<SendStreamEvent, Arg<1>, Context>(5, 5, STREAM, "send event"),
     OwnRow(6, STREAM, "show result", {}, MsgShowResult),
@@ -348,20 +350,21 @@ constexpr MsgRow msgRows[] = {
     NoRow(43, 63),
     /* 64: the Open dialog into argument 1 (start directory, title,
      * typeMatch and typeMask in arguments 0, 2, 3 and 4). */
-    AnswerRow<OpenFileToBuffer, Text<0>, Buffer<1>, Text<2>, U32<3>, I32<4>>(64, NO_STREAM, "Open dialog to a buffer"),
+    AnswerRow<OpenFileToBuffer, Text<0>, Buffer<1>, Text<2>, U32<3>, I32<4>>(64, NO_STREAM, "Open dialog to a buffer",
+                                                                                  AnswerHolds::Text),
     /* 65: the Save As dialog proposing argument 1, then the chosen file
      * created with argument 5 bytes; the path goes back into argument 1. */
-    AnswerRow<SaveAndCreateFile, Text<0>, Buffer<1>, Text<2>, U32<3>, I32<4>, I32<5>>(65, NO_STREAM,
-                                                                                       "Save As dialog and create"),
+    AnswerRow<SaveAndCreateFile, Text<0>, Buffer<1>, Text<2>, U32<3>, I32<4>, I32<5>>(
+        65, NO_STREAM, "Save As dialog and create", AnswerHolds::Text),
     /* 66: register with flags, extension and description. */
     AnswerRow<RegisterFileType, U32<0>, Text<1>, Text<2>>(66, NO_STREAM, "register type"),
     /* 67: unregister by id: 1, or 0 when nothing has the id. */
     AnswerRow<UnregisterFileType, Low16<0>>(67, NO_STREAM, "unregister type"),
     OwnRow(68, NO_STREAM, "print without a stream", {A::Number}, MsgPrintWithoutStream),
     OwnRow(69, NO_STREAM, "type of an extension", {A::Text}, MsgFindTypeByExtension),
-    OwnRow(70, NO_STREAM, "extension of a type", {A::Low16}, MsgExtensionOfType),
+    OwnRow(70, NO_STREAM, "extension of a type", {A::Low16}, MsgExtensionOfType, AnswerHolds::Text),
     /* 71: the Save As dialog on the path in argument 0, titled by argument 1. */
-    AnswerRow<SaveFileOnPath, Buffer<0>, Text<1>>(71, NO_STREAM, "Save As dialog on a path"),
+    AnswerRow<SaveFileOnPath, Buffer<0>, Text<1>>(71, NO_STREAM, "Save As dialog on a path", AnswerHolds::Text),
 };
 
 /* One past the last row's last number. */

@@ -126,6 +126,38 @@ TEST(FmclientScript, BadLinesAreRefusedWithAMessage)
     }
 }
 
+/* The atom record counts its data in 16 bits: 65535 bytes is the most an
+ * operand holds, in any form it is written; one byte more is refused with
+ * the limit, and no longer reaches the tool cut to its low 16 bits. */
+TEST(FmclientScript, AnOperandPastTheAtomsLengthIsRefusedWithTheLimit)
+{
+    /* 65536 escaped backslashes: the bytes count, not the characters written. */
+    std::string escaped;
+    for (int i = 0; i < 65536; i++)
+        escaped += "\\\\";
+    struct Case {
+        std::string line;
+        bool taken;
+    } cases[] = {
+        {"atom 1 27 \"" + std::string(65535, 'A') + "\"", true},
+        {"atom 1 27 \"" + std::string(65536, 'A') + "\"", false},
+        {"atom 1 27 \"" + std::string(70000, 'A') + "\"", false},
+        {"atom 1 27 \"" + escaped + "\"", false},
+        {"atom 1 27 \"" + escaped.substr(2) + "\"", true},
+        {"atom 1 27 x:" + std::string(2 * 65535, 'a'), true},
+        {"atom 1 27 x:" + std::string(2 * 65536, 'a'), false},
+    };
+    for (const Case &c : cases) {
+        ScriptLine line;
+        std::string error;
+        EXPECT_EQ(c.taken, ParseScriptLine(c.line, line, error)) << c.line.size();
+        if (c.taken)
+            EXPECT_EQ(65535u, line.operand.size());
+        else
+            EXPECT_NE(std::string::npos, error.find("at most 65535 bytes")) << error;
+    }
+}
+
 /* An answer that names no dialog is refused with the forms that do. */
 TEST(FmclientScript, AnAnswerWithoutItsDialogShowsTheRightForm)
 {

@@ -2,7 +2,8 @@
 # and `cpack` of the build must each give the tool, the stand-in client,
 # the examples, the reference and README.txt, side by side.
 file(REMOVE_RECURSE ${WORKDIR})
-set(files FILEMGR.DLL HOSTSVC.DLL fmclient.exe README.txt reference.md examples/main.fms examples/main.out)
+set(files FILEMGR.DLL HOSTSVC.DLL fmclient.exe README.txt reference.md examples/main.fms examples/main.out
+          python/fmclient.py python/examples/rotate_log.py)
 
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORKDIR}/install
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)

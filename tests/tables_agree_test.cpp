@@ -5,7 +5,7 @@
  *  - the client's statement of its message and item table
  *    (support/client_contract.h, which the robustness tests and the fuzz
  *    target play by) against the message rows, the file operations and the
- *    items the tool runs;
+ *    items the tool runs, and which answers are addresses of texts;
  *  - the user-interface seam: every call has its default and a recorder in
  *    the stand-in, so that no test reaches a real dialog or box.
  */
@@ -37,6 +37,16 @@ TEST(TablesAgree, TheClientsTextItemsAreTheToolsTextItems)
     }
 }
 
+TEST(TablesAgree, TheClientsTextReadsAreTheToolsTextReads)
+{
+    for (uint16_t item = 0; item <= ITEM_LAST + 4; item++) {
+        ItemFact f{};
+        bool text = ItemFactOf(item, &f) && f.get != ItemGetRule::Refused && f.get != ItemGetRule::Number &&
+                    f.get != ItemGetRule::Low16;
+        EXPECT_EQ(text, contract::ReadsAsText(item)) << "item " << item << " in tests/support/client_contract.h";
+    }
+}
+
 TEST(TablesAgree, TheClientsAtomsWithoutARowAreTheTools)
 {
     size_t n;
@@ -45,6 +55,31 @@ TEST(TablesAgree, TheClientsAtomsWithoutARowAreTheTools)
         bool row = k < n && facts[k].atom == atom;
         k += row;
         EXPECT_EQ(!row, contract::AtomHasNoRow(atom)) << "atom " << atom << " in tests/support/client_contract.h";
+    }
+}
+
+/* fmclient shows an answer as a text exactly where the row says it is the
+ * address of one, and as a number everywhere else. */
+TEST(TablesAgree, TheClientsTextAnswersAreTheToolsRows)
+{
+    auto same = [](AnswerHolds tool, contract::Holds client) { return (int)tool == (int)client; };
+    static_assert((int)AnswerHolds::TextForKindZero == (int)contract::Holds::TextForKindZero);
+    size_t n;
+    const AtomFact *atoms = AtomFacts(&n);
+    for (uint16_t atom = 0, k = 0; atom < AtomRowLimit() + 8; atom++) {
+        bool row = k < n && atoms[k].atom == atom;
+        AnswerHolds holds = row ? atoms[k].holds : AnswerHolds::Number;
+        k += row;
+        EXPECT_TRUE(same(holds, contract::AtomAnswerHolds(atom)))
+            << "atom " << atom << " in tests/support/client_contract.h";
+    }
+    const MsgFact *messages = MsgFacts(&n);
+    for (uint16_t m = 0; m < MsgRowLimit() + 8; m++) {
+        AnswerHolds holds = AnswerHolds::Number;
+        for (size_t i = 0; i < n; i++)
+            if (m >= messages[i].first && m <= messages[i].last)
+                holds = messages[i].holds;
+        EXPECT_TRUE(same(holds, contract::MsgAnswerHolds(m))) << "message " << m << " in tests/support/client_contract.h";
     }
 }
 

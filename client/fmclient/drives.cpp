@@ -11,8 +11,17 @@
  * winecfg makes one, by asking Wine's mount manager to define a Unix drive,
  * which makes the link dosdevices/m: to the folder. A drive made that way
  * lives as long as the prefix. Either way every mapping made here is removed
- * at exit (atexit), and a letter counts as mapped only once a path through
- * it reaches the folder.
+ * at exit (atexit) and after a crash (crash.cpp), and a letter counts as
+ * mapped only once a path through it reaches the folder.
+ *
+ * A run that is killed removes nothing. Each mapping is therefore marked in
+ * a file of the user's temporary folder ("fmclient-drives.txt": a line
+ * "L PID FOLDER" per mapping, PID the process that made it, FOLDER the
+ * Windows path of the folder); at start, RemoveStaleDrives removes each
+ * marked letter whose process has ended and that still reaches its folder,
+ * and forgets its mark. A letter without a mark is never removed: it is
+ * not fmclient's. The file is locked (opened unshared) while it is read
+ * and written, since runs can start side by side.
  *
  * A letter that already names a drive keeps it: redefining the system drive
  * would take Windows' own files away from the process, and any other drive
@@ -124,12 +133,107 @@ void Unmap(const std::string &device)
         DefineDosDeviceA(DDD_REMOVE_DEFINITION, device.c_str(), nullptr);
 }
 
-void UnmapDrives()
+/* The marks of the mappings fmclient made: one per line. */
+struct Mark {
+    char letter;
+    DWORD process;
+    std::string folder;
+};
+
+std::string MarksPath()
 {
-    for (const std::string &device : mapped)
-        Unmap(device);
-    mapped.clear();
+    char temp[MAX_PATH];
+    DWORD n = GetTempPathA(sizeof temp, temp);
+    if (n == 0 || n >= sizeof temp)
+        return "";
+    return std::string(temp) + "fmclient-drives.txt";
 }
+
+/* The marks file opened unshared, waiting up to ten seconds for another run
+ * to let go of it; INVALID_HANDLE_VALUE when it cannot be had. */
+HANDLE LockMarks(const std::string &path, bool create)
+{
+    for (int attempt = 0; attempt < 1000; attempt++) {
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION)
+            return h;
+        Sleep(10);
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+std::vector<Mark> ReadMarks(HANDLE h)
+{
+    std::vector<Mark> marks;
+    std::string text;
+    char chunk[4096];
+    DWORD got;
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        text.append(chunk, got);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        char *rest = nullptr;
+        if (line.size() < 5 || !isalpha((unsigned char)line[0]) || line[1] != ' ')
+            continue;
+        unsigned long process = strtoul(line.c_str() + 2, &rest, 10);
+        if (!rest || *rest != ' ')
+            continue;
+        marks.push_back({(char)toupper((unsigned char)line[0]), (DWORD)process, rest + 1});
+    }
+    return marks;
+}
+
+/* Writes the marks back; a file of no marks is removed. */
+void WriteMarks(HANDLE h, const std::string &path, const std::vector<Mark> &marks)
+{
+    std::string text;
+    for (const Mark &m : marks)
+        text += std::string(1, m.letter) + " " + std::to_string(m.process) + " " + m.folder + "\n";
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    DWORD written;
+    WriteFile(h, text.data(), (DWORD)text.size(), &written, nullptr);
+    SetEndOfFile(h);
+    CloseHandle(h);
+    if (marks.empty())
+        DeleteFileA(path.c_str());
+}
+
+bool ProcessRuns(DWORD id)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, id);
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return runs;
+}
+
+/* Adds (folder given) or drops this process's mark of a letter. */
+void ChangeMark(const std::string &device, const std::string *folder)
+{
+    std::string path = MarksPath();
+    if (path.empty())
+        return;
+    HANDLE h = LockMarks(path, folder != nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<Mark> marks = ReadMarks(h), kept;
+    for (const Mark &m : marks)
+        if (m.letter != device[0] || m.process != GetCurrentProcessId())
+            kept.push_back(m);
+    if (folder)
+        kept.push_back({device[0], GetCurrentProcessId(), *folder});
+    WriteMarks(h, path, kept);
+}
+
+bool SameFolder(const std::string &a, const std::string &b);
 
 /* Wine's kernel32 turns a host path into a Windows one; real Windows lacks
  * the export, and there a path starting with '/' is relative to the current
@@ -228,6 +332,38 @@ DWORD Define(const std::string &device, const std::string &folder, std::string &
 
 } // namespace
 
+void UnmapDrives(void)
+{
+    for (const std::string &device : mapped) {
+        Unmap(device);
+        ChangeMark(device, nullptr);
+    }
+    mapped.clear();
+}
+
+void RemoveStaleDrives(void)
+{
+    std::string path = MarksPath();
+    if (path.empty() || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    HANDLE h = LockMarks(path, false);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<Mark> marks = ReadMarks(h), kept;
+    for (const Mark &m : marks) {
+        if (ProcessRuns(m.process)) {
+            kept.push_back(m);
+            continue;
+        }
+        /* The run that made it is gone: the letter is removed only while it
+         * is still the drive that run made. */
+        std::string device = std::string(1, m.letter) + ":";
+        if ((GetLogicalDrives() & (1u << (m.letter - 'A'))) && SameFolder(device + "\\", m.folder))
+            Unmap(device);
+    }
+    WriteMarks(h, path, kept);
+}
+
 bool MapDrive(char letter, const char *dir, std::string &error)
 {
     std::string device = std::string(1, (char)toupper((unsigned char)letter)) + ":";
@@ -251,8 +387,15 @@ bool MapDrive(char letter, const char *dir, std::string &error)
                 "); letters in use: " + LettersInUse();
         return false;
     }
-    /* A definition that paths do not go through is no mapping. */
-    if (!SameFolder(root, folder)) {
+    /* A definition that paths do not go through is no mapping. Wine's mount
+     * manager may take a moment to make the link of a letter that a run
+     * removed just before: it is given a second. */
+    bool reached = SameFolder(root, folder);
+    for (int wait = 0; !reached && wait < 10; wait++) {
+        Sleep(100);
+        reached = SameFolder(root, folder);
+    }
+    if (!reached) {
         DWORD status = GetLastError();
         Unmap(device);
         error = head + who + " defined the letter but " + root + " does not reach the folder (error " +
@@ -262,10 +405,15 @@ bool MapDrive(char letter, const char *dir, std::string &error)
     if (mapped.empty())
         atexit(UnmapDrives);
     mapped.push_back(device);
+    ChangeMark(device, &folder);
     return true;
 }
 
 #else
+
+void UnmapDrives(void) {}
+
+void RemoveStaleDrives(void) {}
 
 bool MapDrive(char letter, const char *dir, std::string &)
 {

@@ -15,4 +15,13 @@
  * false and sets error to a text that says why and which letters are taken. */
 bool MapDrive(char letter, const char *dir, std::string &error);
 
+/* Removes the drives this run mapped (nothing natively, where the table
+ * dies with the process). Safe to call more than once. */
+void UnmapDrives(void);
+
+/* Removes the drives that earlier runs mapped and did not remove (killed
+ * before their end), as far as each is still what that run made; never a
+ * letter that a run did not make. Call before the first MapDrive. */
+void RemoveStaleDrives(void);
+
 #endif /* FM_CLIENT_DRIVES_H */

@@ -8,10 +8,25 @@
  * Loads the tool (FILEMGR.DLL on Windows; linked in natively), calls
  * FileManagerStartup with the stand-in's records, plays the script, calls
  * FileManagerShutdown and prints the transcript on standard output, line by
- * line in the order things happen. Exit 0 when the script ran to its end;
+ * line in the order things happen, each line written out as it is made (a
+ * crash keeps every line before it). Exit 0 when the script ran to its end;
  * 2 with "FILE:LINE: message" on standard error for a script error, and 2
  * with the usage on standard error for a wrong option (usage.h holds the
- * text of --help, which lists the statuses).
+ * text of --help, which lists the statuses). A crash prints a last line
+ * "crash: PLACE: FAULT" and exits with CRASH_STATUS (crash.cpp).
+ *
+ * The world a script sees is the same on both builds: drive C: (natively
+ * ./drive_c or --drive C=DIR, on Windows the system's drive) and the
+ * --drive letters, and the current folder at start is C:\, the root of
+ * drive C:, so that a name without a folder, or a path from the root such
+ * as a profile "\ROOT.INI", lands on C: wherever fmclient was started.
+ *
+ * An answer shown as a text ("-> text") is shown so only where the row of
+ * the atom or message answers the address of a text (the client's
+ * statement of the rows, tests/support/client_contract.h); every other
+ * answer is shown as its number. Where that depends on the item read or on
+ * the profile kind, fmclient follows atom 2 and the item 37 set by atom 3
+ * and message 3, per stream.
  *
  * main runs these as steps, each a function of its own: ReadOptions,
  * OpenScript, StartTool (load and startup), PlayScript and CloseReport
@@ -52,10 +67,12 @@
 #endif
 
 #include "client/standin.h"
+#include "crash.h"
 #include "drives.h"
 #include "script.h"
 #include "usage.h"
 #include "module/module.h"
+#include "tests/support/client_contract.h"
 
 namespace {
 
@@ -95,16 +112,13 @@ bool LoadTool(Tool &tool, std::string &error)
     return true;
 }
 
-/* Standard output is fully buffered while a script answers for the user,
- * and flushed line by line with --interactive, where a prompt or a dialog
- * may follow any line. It is flushed before anything goes to standard
- * error, so that the two keep their order on a terminal, and at the end. */
-bool flushEachLine;
-
+/* Every transcript line goes out as soon as it is made, whatever standard
+ * output is (a pipe, a file, a terminal): a program that drives fmclient
+ * reads each answer as it comes, and a crash loses no line. Standard output
+ * is buffered within a line only. */
 void EndLine()
 {
-    if (flushEachLine)
-        fflush(stdout);
+    fflush(stdout);
 }
 
 void PrintLine(void *, const char *line)
@@ -301,6 +315,43 @@ void PrintHeldFiles()
 /* Every number the script gave as a stream or could have meant as one. */
 std::set<uint32_t> namedStreams;
 
+/* What fmclient follows of each stream's context to tell whether an answer
+ * is a text's address: the item chosen by atom 2 and profileKind (item 37).
+ * Forwarding is not followed: the script's own stream numbers are the keys,
+ * as the context a stream reaches is the same for all its lines. */
+struct StreamView {
+    uint16_t item = 0;
+    uint32_t profileKind = 0;
+};
+std::map<uint32_t, StreamView> streamViews;
+
+bool AnswerIsText(contract::Holds holds, bool given, uint32_t itemOrKind, const StreamView &view)
+{
+    switch (holds) {
+    case contract::Holds::Text:
+        return true;
+    case contract::Holds::TextForTextItem:
+        return contract::ReadsAsText(FmLow16(given ? itemOrKind : view.item));
+    case contract::Holds::TextForKindZero:
+        return (given ? itemOrKind : view.profileKind) == 0;
+    default:
+        return false;
+    }
+}
+
+/* Follows an atom's change of what streamViews holds: atom 2 chooses the
+ * item, atom 3 sets item 37, atom 1 without data closes the context. */
+void FollowAtom(uint32_t stream, uint16_t atom, bool hasData, uint32_t number)
+{
+    StreamView &view = streamViews[stream];
+    if (atom == 2)
+        view.item = FmLow16(hasData ? number : 0);
+    else if (atom == 3 && view.item == 37)
+        view.profileKind = FmLow16(hasData ? number : 0);
+    else if (atom == 1)
+        streamViews.erase(hasData ? number : stream);
+}
+
 /* Storage for message arguments: texts and buffers live to the end of the
  * script, since the tool may keep an address it was given. An atom's data
  * is the client's for the length of the atom only (the tool copies what it
@@ -323,8 +374,12 @@ void RunAtom(const ScriptLine &line)
                                    line.defaultResult, &status);
     PrintFailedCalls();
     PrintHeldFiles();
+    bool hasData = !line.operand.empty();
+    bool asText = line.showText && AnswerIsText(contract::AtomAnswerHolds(FmLow16(line.number)), hasData, number,
+                                                streamViews[line.stream]);
+    FollowAtom(line.stream, FmLow16(line.number), hasData, number);
     std::string text = "atom " + std::to_string(line.stream) + " " + std::to_string(line.number) +
-                       ": value " + ShowValue(value, line.showText) + " status " + std::to_string(status);
+                       ": value " + ShowValue(value, asText) + " status " + std::to_string(status);
     PrintLine(nullptr, text.c_str());
 }
 
@@ -352,7 +407,23 @@ void RunMsg(const ScriptLine &line)
     PrintFailedCalls();
     PrintHeldFiles();
     namedStreams.insert(FmU32(result));
-    std::string text = "msg " + std::to_string(line.number) + ": result " + ShowValue(result, line.showText) +
+    /* Message 4 reads the item in argument 1; message 3 sets item
+     * argument 1 to the number in argument 2 when argument 3 is 0. */
+    auto number = [&](size_t i, uint32_t &v) {
+        if (i >= line.args.size() || line.args[i].kind != ArgKind::Number)
+            return false;
+        v = line.args[i].number;
+        return true;
+    };
+    uint32_t stream = 0, item = 0, value = 0, count = 0;
+    bool hasStream = number(0, stream), hasItem = number(1, item);
+    (void)hasItem; /* an item not passed is item 0 */
+    bool asText = line.showText && AnswerIsText(contract::MsgAnswerHolds(FmLow16(line.number)), true, item,
+                                                hasStream ? streamViews[stream] : StreamView{});
+    if (FmLow16(line.number) == 3 && hasStream && hasItem && FmLow16(item) == 37 && number(2, value) &&
+        (!number(3, count) || FmLow16(count) == 0))
+        streamViews[stream].profileKind = FmLow16(value);
+    std::string text = "msg " + std::to_string(line.number) + ": result " + ShowValue(result, asText) +
                        " status " + std::to_string(status);
     for (const char *b : buffers) {
         std::string s(b, strnlen(b, 260));
@@ -460,10 +531,9 @@ bool ReadOptions(int argc, char **argv, Options &options, int &status)
  * the reason on standard error, when the file cannot be opened. */
 std::istream *OpenScript(const Options &options, std::ifstream &file)
 {
-    flushEachLine = options.interactive;
+    /* Lines are flushed as they end (EndLine): the buffer holds one line. */
     static char writeBuffer[1 << 16];
-    if (!options.interactive)
-        setvbuf(stdout, writeBuffer, _IOFBF, sizeof writeBuffer);
+    setvbuf(stdout, writeBuffer, _IOFBF, sizeof writeBuffer);
     if (options.scriptName == "-")
         return &std::cin;
     static char readBuffer[1 << 16];
@@ -474,6 +544,23 @@ std::istream *OpenScript(const Options &options, std::ifstream &file)
         return nullptr;
     }
     return &file;
+}
+
+/* The script and the line being played, for errors found while it plays. */
+std::string playingScript;
+int playingLine;
+
+/* A queued answer that the box or dialog now taking it cannot give: a
+ * script error at the line that showed it. The run stops at once, inside
+ * the tool's call, so that nothing acts on the answer: no shutdown and no
+ * heap line follow. */
+void RefuseAnswer(const char *why)
+{
+    fflush(stdout);
+    fprintf(stderr, "%s:%d: %s\n", playingScript.c_str(), playingLine, why);
+    fflush(stderr);
+    UnmapDrives();
+    _exit(2);
 }
 
 /* Loads the tool, sets the stand-in up as the options ask and calls
@@ -488,6 +575,17 @@ bool StartTool(const Options &options, Tool &tool)
         return false;
     }
     StandIn_SetSink(PrintLine, nullptr);
+    StandIn_SetAnswerRefusal(RefuseAnswer);
+#ifdef _WIN32
+    /* The current folder is the root of drive C:, as natively: a name
+     * without a folder never lands in the folder fmclient was started in
+     * (under Wine a host folder, reached through Z:). The script and the
+     * --drive folders were found before. */
+    if (!SetCurrentDirectoryA("C:\\")) {
+        fprintf(stderr, "fmclient: cannot make C:\\ the current folder (error %lu)\n", GetLastError());
+        return false;
+    }
+#endif
     if (!options.appDir.empty())
         StandIn_SetAppDir(options.appDir.c_str());
     if (!options.interactive)
@@ -515,8 +613,11 @@ int PlayScript(std::istream &in, const std::string &scriptName)
 {
     std::string text, error;
     int lineNo = 0;
+    playingScript = scriptName;
     while (std::getline(in, text)) {
         lineNo++;
+        playingLine = lineNo;
+        SetCrashLine(lineNo, text);
         ScriptLine line;
         if (!ParseScriptLine(text, line, error)) {
             fflush(stdout);
@@ -582,6 +683,9 @@ void CloseReport(const Options &options, const Tool &tool)
 
 int main(int argc, char **argv)
 {
+    InstallCrashReport();
+    /* Before any letter is mapped: the drives that killed runs left. */
+    RemoveStaleDrives();
     Options options;
     int status = 0;
     if (!ReadOptions(argc, argv, options, status))
@@ -594,6 +698,7 @@ int main(int argc, char **argv)
     if (!StartTool(options, tool))
         return 2;
     status = PlayScript(*in, options.scriptName);
+    SetCrashPlace("shutdown");
     CloseReport(options, tool);
     return status;
 }

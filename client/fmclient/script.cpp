@@ -386,7 +386,8 @@ bool ParseAnswer(const std::vector<Word> &w, ScriptLine &out, std::string &error
             out.answerAction = "ok";
             if (w.size() == 4) {
                 int64_t copies;
-                if (w[3].Text().substr(0, 7) != "copies=" || !ParseNumber(w[3].Text().substr(7), copies)) {
+                if (w[3].Text().substr(0, 7) != "copies=" || !ParseNumber(w[3].Text().substr(7), copies, false) ||
+                    copies > INT32_MAX) {
                     error = "expected copies=N";
                     return false;
                 }
@@ -448,7 +449,14 @@ bool ParseScriptLine(const std::string &line, ScriptLine &out, std::string &erro
         }
         if (words.size() == 4) {
             out.hasOperand = true;
-            return ParseOperand(words[3], out.operand, error);
+            if (!ParseOperand(words[3], out.operand, error))
+                return false;
+            /* The atom record counts its data in 16 bits. */
+            if (out.operand.size() > ATOM_OPERAND_LIMIT) {
+                error = "an atom's operand holds at most " + std::to_string(ATOM_OPERAND_LIMIT) + " bytes, this one " +
+                        std::to_string(out.operand.size());
+                return false;
+            }
         }
         return true;
     }

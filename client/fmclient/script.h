@@ -15,7 +15,7 @@
  *
  *   OPERAND: n:NUMBER (fewest big-endian bytes, at least one), x:HEX (raw
  *            bytes; x: alone is data of no bytes, as "" is), "TEXT" (its
- *            bytes; a NUL follows in memory)
+ *            bytes; a NUL follows in memory); at most 65,535 bytes
  *   ARG:     NUMBER (decimal, 0x, or negative, as 32 bits), "TEXT",
  *            buf (a zeroed 260-byte buffer), buf:"TEXT", x:HEX
  *
@@ -24,6 +24,7 @@
 #ifndef FM_CLIENT_SCRIPT_H
 #define FM_CLIENT_SCRIPT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,6 +56,10 @@ struct ScriptLine {
     int answerIndex = 0;          /* open/save filter index, 0 = none */
     int answerCopies = -1;        /* print copies=N, -1 = not given */
 };
+
+/* The most bytes an atom's operand can hold: the client's atom record
+ * counts them in 16 bits. A longer operand is a script error. */
+constexpr size_t ATOM_OPERAND_LIMIT = 65535;
 
 /* Parses one line; on error returns false and sets error. */
 bool ParseScriptLine(const std::string &line, ScriptLine &out, std::string &error);

@@ -5,7 +5,8 @@
  * user cancels or the dialog fails.
  *
  * A box without a queued answer is answered IDOK; a dialog without one is
- * cancelled.
+ * cancelled. A queued answer that the box or dialog cannot give is told to
+ * the refusal that fmclient sets (RefuseAnswer), before it is acted on.
  */
 #include "client/hostsvc/internal.h"
 
@@ -31,6 +32,7 @@ struct AnswerQueue {
 
 AnswerQueue<int> boxAnswers;
 AnswerQueue<StandInDialogAnswer> dialogAnswers[3];
+StandInRefusal refusal;
 
 bool IsDialog(int dialog)
 {
@@ -44,11 +46,21 @@ void STANDINAPI StandIn_QueueBoxAnswer(int answer)
     boxAnswers.Push(answer);
 }
 
-int TakeBoxAnswer(void)
+bool TakeQueuedBoxAnswer(int *answer)
 {
-    int answer = IDOK;
-    boxAnswers.Take(&answer);
-    return answer;
+    *answer = IDOK;
+    return boxAnswers.Take(answer);
+}
+
+void STANDINAPI StandIn_SetAnswerRefusal(StandInRefusal r)
+{
+    refusal = r;
+}
+
+void RefuseAnswer(const std::string &why)
+{
+    if (refusal)
+        refusal(why.c_str());
 }
 
 void STANDINAPI StandIn_QueueDialogAnswer(int dialog, const StandInDialogAnswer *answer)

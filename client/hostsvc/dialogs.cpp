@@ -75,6 +75,25 @@ void AppendFilter(std::string &line, const char *filter)
     AppendQuoted(line, shown.c_str());
 }
 
+/* The user picks an entry of the filter's list, counted from 1 (0: the
+ * entry stays); a list of n entries offers no other. */
+void CheckFilterIndex(const OPENFILENAMEA *d, int dialog, int index)
+{
+    int entries = 0;
+    for (const char *p = d->lpstrFilter; p && *p; p += std::strlen(p) + 1) {
+        p += std::strlen(p) + 1; /* the pattern after the name */
+        entries++;
+        if (!*p)
+            break;
+    }
+    if (index >= 0 && index <= entries)
+        return;
+    std::string what = dialog == STANDIN_SAVE ? "save" : "open";
+    RefuseAnswer("answer " + what + " with filter entry " + std::to_string(index) + ": the dialog's filter has " +
+                 (entries == 0 ? std::string("no entries: give no entry") :
+                                 "entries 1 to " + std::to_string(entries) + " (or none given)"));
+}
+
 BOOL RecordFileDialog(OPENFILENAMEA *d, int dialog)
 {
     std::string line = dialog == STANDIN_SAVE ? "dialog: save title " : "dialog: open title ";
@@ -91,7 +110,10 @@ BOOL RecordFileDialog(OPENFILENAMEA *d, int dialog)
 
     StandInDialogAnswer answer{};
     BOOL chosen = FALSE;
-    if (TakeDialogOutcome(dialog, &answer, &lastError, line) == DIALOG_ACCEPTED) {
+    DialogOutcome outcome = TakeDialogOutcome(dialog, &answer, &lastError, line);
+    if (outcome == DIALOG_ACCEPTED)
+        CheckFilterIndex(d, dialog, answer.filterIndex);
+    if (outcome == DIALOG_ACCEPTED) {
         if (FmFinishFileDialog(d, answer.path, (DWORD)answer.filterIndex, &lastError)) {
             chosen = TRUE;
             AppendQuoted(line, d->lpstrFile);
@@ -136,6 +158,10 @@ BOOL WINAPI RecordPrint(PRINTDLGA *d)
         TranscriptLine(line);
         return FALSE;
     }
+    /* The dialog's copies field takes 1 to 9999. */
+    if (answer.copies == 0 || answer.copies > 9999)
+        RefuseAnswer("answer print ok copies=" + std::to_string(answer.copies) +
+                     ": the print dialog gives copies=1 to copies=9999");
     if (answer.copies >= 0)
         d->nCopies = (WORD)answer.copies;
     if (d->Flags & PD_RETURNDC)

@@ -35,13 +35,15 @@ void ResetAppDir(void);
 void ResetDialogs(void);  /* dialogs.cpp */
 void ClearAnswers(void);  /* answers.cpp */
 
-/* The user's answers (answers.cpp). TakeBoxAnswer: the next queued box
- * answer, IDOK when none is. TakeDialogOutcome: the next answer to a
+/* The user's answers (answers.cpp). TakeQueuedBoxAnswer: the next queued
+ * box answer, false with IDOK when none is. RefuseAnswer: a queued answer
+ * that cannot be given, told to the refusal set (nothing when none is). TakeDialogOutcome: the next answer to a
  * dialog; a cancel (or none queued) ends the line with "cancel", an error
  * with "error CODE" and is kept in *error for CommDlgExtendedError (0
  * otherwise). */
 enum DialogOutcome { DIALOG_ACCEPTED, DIALOG_CANCELLED, DIALOG_FAILED };
-int TakeBoxAnswer(void);
+bool TakeQueuedBoxAnswer(int *answer);
+void RefuseAnswer(const std::string &why);
 DialogOutcome TakeDialogOutcome(int dialog, StandInDialogAnswer *answer, DWORD *error, std::string &line);
 void AppendDialogError(std::string &line, DWORD error);
 /* The recorder's dialog and window entries (dialogs.cpp). */

@@ -52,10 +52,42 @@ void AppendAnswer(std::string &line, int answer)
     line += std::to_string(answer);
 }
 
+/* The answers of each box type (the style's low four bits), as a script
+ * names them; the types past the table have no buttons we know of. */
+constexpr std::string_view boxButtons[] = {
+    "ok", "ok, cancel", "3 (abort), 4 (retry), 5 (ignore)", "yes, no, cancel", "yes, no", "4 (retry), cancel",
+    "cancel, 10 (try again), 11 (continue)",
+};
+constexpr std::array<std::array<int, 3>, std::size(boxButtons)> boxAnswers{{
+    {IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO},
+    {IDRETRY, IDCANCEL}, {IDCANCEL, 10, 11},
+}};
+
+/* A queued answer must be one of the box's buttons, or 0 (the box failed
+ * to show); Windows' boxes give nothing else. */
+void CheckBoxAnswer(UINT style, int answer)
+{
+    size_t type = style & 0xF;
+    if (answer == 0 || type >= boxAnswers.size())
+        return;
+    for (int given : boxAnswers[type])
+        if (given == answer)
+            return;
+    std::string line = "answer box ";
+    if (answer == IDOK || answer == IDCANCEL || answer == IDYES || answer == IDNO)
+        AppendAnswer(line, answer);
+    else
+        line += std::to_string(answer);
+    RefuseAnswer(line + ": the box (style " + std::to_string(style) + ") can answer " +
+                 std::string(boxButtons[type]) + ", or 0 when it fails");
+}
+
 int WINAPI RecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style)
 {
     (void)owner;
-    int answer = TakeBoxAnswer();
+    int answer;
+    if (TakeQueuedBoxAnswer(&answer))
+        CheckBoxAnswer(style, answer);
     std::string line = "box: ";
     AppendQuoted(line, text ? text : "");
     line += " caption ";

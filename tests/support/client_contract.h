@@ -3,7 +3,8 @@
  * the tool, as far as the robustness tests and the fuzz target need it to
  * play only inputs a client (a careless one included) can produce: which
  * message arguments are addresses rather than numbers, and which context
- * items take a text.
+ * items take a text; and, for fmclient, which answers are the addresses of
+ * texts.
  *
  * These follow the client's message table, not the tool's rows, so they
  * hold for rows that are not built yet.
@@ -48,6 +49,19 @@ constexpr bool IsTextItem(uint16_t item)
     }
 }
 
+/* Items that atom 4 and message 4 answer with the address of a text
+ * (the text, a short or long path, the date, the time); the others answer
+ * a number, or 0 where the item cannot be read. */
+constexpr bool ReadsAsText(uint16_t item)
+{
+    switch (item) {
+    case 3: case 4: case 6: case 7: case 8: case 29: case 30: case 31: case 42: case 43: case 44:
+        return true;
+    default:
+        return false;
+    }
+}
+
 /* Whether argument i of a message is the length of the data argument
  * before it: always a number, whose low 16 bits count. */
 constexpr bool IsLengthSlot(uint16_t message, unsigned i)
@@ -72,6 +86,34 @@ constexpr bool ArgIsAddress(uint16_t message, const uint32_t *lows, unsigned cou
     if (message == 3)
         return i == 2 && (low(3) != 0 || IsTextItem((uint16_t)low(1)));
     return false;
+}
+
+/* What an answer holds for a caller that shows it (fmclient's "-> text"):
+ * a number; the address of a text, or 0; the address of the text of an
+ * item read as a text (ReadsAsText), else the number (the item read: atom
+ * 4's data, else the item chosen by atom 2; message 4's argument 1); the
+ * address of the text for
+ * profile kind 0, else the number (atom 34: the kind in the data, else
+ * item 37). Every other answer is a number, whatever it looks like. */
+enum class Holds : uint8_t { Number, Text, TextForTextItem, TextForKindZero };
+
+constexpr Holds AtomAnswerHolds(uint16_t atom)
+{
+    switch (atom) {
+    case 4: return Holds::TextForTextItem;
+    case 32: case 33: case 41: return Holds::Text;
+    case 34: return Holds::TextForKindZero;
+    default: return Holds::Number;
+    }
+}
+
+constexpr Holds MsgAnswerHolds(uint16_t message)
+{
+    switch (message) {
+    case 4: return Holds::TextForTextItem;
+    case 64: case 65: case 70: case 71: return Holds::Text;
+    default: return Holds::Number;
+    }
 }
 
 /* Atom and message numbers that have no row, whatever is built. */
