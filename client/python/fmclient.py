@@ -288,7 +288,7 @@ class FmClient:
         if self._process is None:
             return []  # ended: an error told why
         start = len(self.transcript)
-        self._process.stdin.close()
+        _close_quietly(self._process.stdin)
         for line in self._process.stdout:
             self.transcript.append(line.rstrip("\n"))
         status = self._process.wait()
@@ -306,7 +306,7 @@ class FmClient:
             self._process.wait()
             self._reader.join(5)
             for stream in (self._process.stdout, self._process.stdin, self._process.stderr):
-                stream.close()
+                _close_quietly(stream)
             self._process = None
 
     def __enter__(self):
@@ -367,9 +367,8 @@ class FmClient:
     def _raise(self, status, first=False):
         stderr = "".join(self._stderr)
         # fmclient has ended: close() has nothing more to tell.
-        self._process.stdin.close()
-        self._process.stdout.close()
-        self._process.stderr.close()
+        for stream in (self._process.stdin, self._process.stdout, self._process.stderr):
+            _close_quietly(stream)
         self._process = None
         transcript = self.transcript
         if transcript and transcript[-1].startswith("crash: "):
@@ -382,6 +381,15 @@ class FmClient:
                               self._last)
         raise FmClientError("fmclient ended (exit %s): %s" % (status, stderr.strip()), transcript, stderr, status,
                             self._last)
+
+
+def _close_quietly(stream):
+    """Closes a pipe to or from a process that may have ended: a line still
+    waiting to go to it is dropped (a broken pipe), not raised."""
+    try:
+        stream.close()
+    except (BrokenPipeError, OSError, ValueError):
+        pass
 
 
 class _Buffer:
