@@ -575,7 +575,11 @@ bool StartTool(const Options &options, Tool &tool)
         return false;
     }
     StandIn_SetSink(PrintLine, nullptr);
-    StandIn_SetAnswerRefusal(RefuseAnswer);
+    /* With an allocation failing the world the script's answers were written
+     * for may not come about (a filter short of a type that could not be
+     * registered): the answers are taken as the script gives them. */
+    if (options.failAlloc == 0)
+        StandIn_SetAnswerRefusal(RefuseAnswer);
 #ifdef _WIN32
     /* The current folder is the root of drive C:, as natively: a name
      * without a folder never lands in the folder fmclient was started in
