@@ -143,6 +143,12 @@ constexpr SignalName signalNames[] = {
     {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGFPE, "SIGFPE"}, {SIGILL, "SIGILL"}, {SIGABRT, "SIGABRT"},
 };
 
+/* The handler realigns its stack on i386: a signal delivered by an emulator
+ * (qemu-i386) can find the stack aligned to 4 bytes only, and the frames of
+ * an instrumented build rely on 16. */
+#if defined(__i386__)
+__attribute__((force_align_arg_pointer))
+#endif
 void OnSignal(int number)
 {
     char fault[64] = "signal ";
