@@ -24,24 +24,31 @@
 #include <unistd.h>
 #endif
 
+#ifdef _WIN32
+/* The job of WithinDeadline's thread and its answer. */
+struct DeadlineRun {
+    std::function<DWORD()> job;
+    DWORD answer = 0;
+};
+
+/* A thread's start has the system's calling convention, which a lambda's
+ * conversion does not give on i686. */
+inline DWORD WINAPI DeadlineThread(LPVOID data)
+{
+    DeadlineRun *r = static_cast<DeadlineRun *>(data);
+    r->answer = r->job();
+    return 0;
+}
+#endif
+
 /* The answer of `job` (natively 0 to 255), or nothing when it did not
  * return within `seconds`. */
 inline std::optional<DWORD> WithinDeadline(const std::function<DWORD()> &job, int seconds = 5)
 {
 #ifdef _WIN32
-    struct Run {
-        std::function<DWORD()> job;
-        DWORD answer = 0;
-    };
+    using Run = DeadlineRun;
     auto *run = new Run{job};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](LPVOID data) -> DWORD {
-            Run *r = static_cast<Run *>(data);
-            r->answer = r->job();
-            return 0;
-        },
-        run, 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, DeadlineThread, run, 0, nullptr);
     if (thread == nullptr)
         return std::nullopt;
     bool ended = WaitForSingleObject(thread, (DWORD)seconds * 1000) == WAIT_OBJECT_0;
