@@ -12,6 +12,13 @@ set(dosdevices ${WINEPREFIX_DIR}/dosdevices)
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY "${WORKDIR}/mapped/Long Folder Name" ${WORKDIR}/other)
 file(REMOVE ${dosdevices}/m: ${dosdevices}/n:)
+# The test starts with the prefix's Wine server and mount manager anew: a
+# server that runs on from the tests before it can still answer for the
+# drives as they were, and take a letter made below for a free one.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${WINEPREFIX_DIR} /usr/lib/wine/wineserver -k
+                OUTPUT_QUIET ERROR_QUIET)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${WINEPREFIX_DIR} /usr/lib/wine/wineserver -w
+                OUTPUT_QUIET ERROR_QUIET)
 
 # Runs the short-form script through letter L with --drive L=DIR.
 function(run_find letter dir)

@@ -375,14 +375,9 @@ bool MapDrive(char letter, const char *dir, std::string &error)
         error = head + "no such folder (" + folder + ")";
         return false;
     }
-    /* A letter that already reaches the folder is taken as it is, whatever
-     * the list of drives says yet: under Wine a link made in the prefix's
-     * dosdevices folder by another program can reach the folder before the
-     * letter is counted, and defining it again would make it fmclient's to
-     * remove. */
-    if (SameFolder(root, folder))
-        return true;
     if (GetLogicalDrives() & (1u << (device[0] - 'A'))) {
+        if (SameFolder(root, folder))
+            return true;
         error = head + "the letter is in use; letters in use: " + LettersInUse();
         return false;
     }
