@@ -388,7 +388,7 @@ namespace {
  * copy from it is refused at once and makes nothing, and a search lists
  * it as an entry of no size, on both builds alike. The native build's
  * answers to FIFOs and to creates and copies onto such entries are in
- * fileops_special_native_test.cpp. */
+ * fileops_devices_native_test.cpp. */
 TEST_F(PlatformFiles, AHostDeviceIsNotOpenedNorCopiedButListed)
 {
 #ifndef _WIN32

@@ -1,5 +1,5 @@
 /*
- * fileops_special_native_test.cpp: entries of the host that are not files
+ * fileops_devices_native_test.cpp: entries of the host that are not files
  * (a FIFO, a character device) among the files of the drive's folder.
  * The file operations refuse them at once: an open of a FIFO would wait for
  * a writer and a copy of /dev/zero would run until the disk is full. Each
@@ -18,7 +18,7 @@ namespace {
 
 /* The folder holds a FIFO "pipe", "zero" (a link to /dev/zero: a character
  * device as the tool sees it) and a file "real.txt". */
-class FileOpsSpecial : public FileOpsTest {
+class FileOpsDevices : public FileOpsTest {
 protected:
     void SetUp() override
     {
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(FileOpsSpecial, OperationsRefuseFifosAndDevicesAtOnce)
+TEST_F(FileOpsDevices, OperationsRefuseFifosAndDevicesAtOnce)
 {
     const struct {
         const char *what;
@@ -70,7 +70,7 @@ TEST_F(FileOpsSpecial, OperationsRefuseFifosAndDevicesAtOnce)
 
 /* The platform's own calls, below the operations: _lopen, which the
  * operations do not use, refuses them too. */
-TEST_F(FileOpsSpecial, TheHandleCallsNeverWaitOnThem)
+TEST_F(FileOpsDevices, TheHandleCallsNeverWaitOnThem)
 {
     for (const char *name : {"pipe", "zero"}) {
         SCOPED_TRACE(name);
@@ -91,7 +91,7 @@ TEST_F(FileOpsSpecial, TheHandleCallsNeverWaitOnThem)
 }
 
 /* A search lists them as Windows under Wine does: entries of no size. */
-TEST_F(FileOpsSpecial, ASearchStillListsThem)
+TEST_F(FileOpsDevices, ASearchStillListsThem)
 {
     std::set<std::string> names;
     WIN32_FIND_DATAA data;
