@@ -418,13 +418,18 @@ def check_side(case, model, recs, tree, croot_names):
     return found
 
 
-def check_filter(extra, count, groups):
-    found = []
+def dialog_filters(extra):
+    """Each dialog line that shows a filter, with the filter's entries
+    (description, pattern, description, ...)."""
     for x in extra:
         m = DIALOG_RE.match(x)
-        if not m or m.group(2) == "none":
-            continue
-        entries = unquote(m.group(3)).decode("latin-1").split("|")[:-1]
+        if m and m.group(2) != "none":
+            yield m, unquote(m.group(3)).decode("latin-1").split("|")[:-1]
+
+
+def check_filter(extra, count, groups):
+    found = []
+    for m, entries in dialog_filters(extra):
         unknown = len({y for y in extra if y.startswith("log: ConstructFilter:Unknown file type")})
         index = int(m.group(4))
         if "" in entries or len(entries) % 2:
@@ -448,11 +453,7 @@ PIECE_RE = re.compile(r"^\*\.(.*)$")
 def check_nest(extra, nest):
     """The entries of the "Nest" groups offer only their live type members."""
     found = []
-    for x in extra:
-        m = DIALOG_RE.match(x)
-        if not m or m.group(2) == "none":
-            continue
-        entries = unquote(m.group(3)).decode("latin-1").split("|")[:-1]
+    for m, entries in dialog_filters(extra):
         for desc, pattern in zip(entries[0::2], entries[1::2]):
             if desc not in nest:
                 continue
