@@ -173,7 +173,7 @@ void Atoms(std::ostream &out)
         if (!t)
             continue;
         out << "\n<a id=\"atom-" << f.atom << "\"></a>\n\n### Atom " << f.atom << ": " << f.name << "\n\n"
-            << t->does << "\n\n";
+            << Statements(t->does, "atom " + std::to_string(f.atom)) << "\n\n";
         out << "- Operand: " << OperandWords(f) << "\n";
         out << "- Answers: " << AnswerWords(f.answer) << "\n";
         if (t->codes)
@@ -336,7 +336,7 @@ void Messages(std::ostream &out)
         if (!t)
             continue;
         out << "| " << number << " | " << f.name << " | " << (f.stream ? "yes" : "no") << " | "
-            << Cell(MsgArguments(f, *t)) << " | " << MsgAnswerWords(f.answer) << " | " << Cell(t->does) << " |\n";
+            << Cell(MsgArguments(f, *t)) << " | " << MsgAnswerWords(f.answer) << " | " << Cell(Statements(t->does, "message " + std::to_string(f.first))) << " |\n";
     }
     out << "\nMessages " << idle
         << " do nothing and answer 0 (with status 2 when argument 0 names no stream with a context); "

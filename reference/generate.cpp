@@ -143,58 +143,6 @@ const std::map<std::string, long> constants = {
     {"PDERR_NODEVICES", PDERR_NODEVICES},
 };
 
-/* ---- claims and what shows them ------------------------------------------ */
-
-/* Each bullet of the sections below names what demonstrates it, as
- * "(tested by `X`)" (one or more): X is a file of the source tree (a
- * transcript test, an example) or a test Suite.Name of tests/. */
-const char *const claimSections[] = {"## What surprises", "## Differences"};
-
-bool TestExists(const std::string &sourceDir, const std::string &suite, const std::string &name)
-{
-    static std::string tests;
-    if (tests.empty()) {
-        /* Every test source of tests/, once. */
-        for (const auto &entry : std::filesystem::directory_iterator(sourceDir + "/tests")) {
-            if (entry.path().extension() != ".cpp")
-                continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            tests += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        }
-    }
-    for (const char *macro : {"TEST(", "TEST_F(", "TEST_P("})
-        if (tests.find(std::string(macro) + suite + ", " + name + ")") != std::string::npos)
-            return true;
-    return false;
-}
-
-void CheckClaim(const std::string &bullet, const std::string &sourceDir, int lineNo)
-{
-    const std::string mark = "(tested by `";
-    size_t at = bullet.find(mark);
-    if (at == std::string::npos) {
-        Problem("page.md:" + std::to_string(lineNo) + ": a claim that names no test: " + bullet.substr(0, 60));
-        return;
-    }
-    for (; at != std::string::npos; at = bullet.find(mark, at + 1)) {
-        /* "(tested by `A`, `B`)": every name up to the closing parenthesis. */
-        size_t end = bullet.find(')', at);
-        for (size_t open = bullet.find('`', at); open != std::string::npos && open < end;
-             open = bullet.find('`', bullet.find('`', open + 1) + 1)) {
-            size_t close = bullet.find('`', open + 1);
-            std::string name = bullet.substr(open + 1, close - open - 1);
-            size_t dot = name.find('.');
-            bool found;
-            if (name.find('/') != std::string::npos)
-                found = std::ifstream(sourceDir + "/" + name).good();
-            else
-                found = dot != std::string::npos && TestExists(sourceDir, name.substr(0, dot), name.substr(dot + 1));
-            if (!found)
-                Problem("page.md:" + std::to_string(lineNo) + ": no test or file " + name);
-        }
-    }
-}
-
 /* A fenced block of the source tree's file at path. */
 bool Fence(std::ostream &out, const std::string &sourceDir, const std::string &path)
 {
@@ -228,38 +176,43 @@ std::string FillConstants(const std::string &line, int lineNo)
     }
 }
 
-int WritePage(const std::string &templatePath, const std::string &sourceDir)
+/* A line of page.md that is prose: not a heading, fence, marker, anchor
+ * or comment, nor a table's header or rule. */
+bool IsProse(const std::vector<std::string> &lines, size_t i)
+{
+    const std::string &line = lines[i];
+    if (line.empty() || line[0] == '#' || line[0] == '<' || line[0] == '@' || line.rfind("Contents:", 0) == 0)
+        return false;
+    if (line[0] == '|')
+        return line.rfind("|---", 0) != 0 && !(i + 1 < lines.size() && lines[i + 1].rfind("|---", 0) == 0);
+    return true;
+}
+
+/* Write the page whatever its problems (they still go to standard error). */
+bool lax;
+
+int WritePage(const std::string &templatePath)
 {
     std::ifstream in(templatePath, std::ios::binary);
     if (!in) {
         Problem("cannot read " + templatePath);
         return 1;
     }
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+
     std::ostringstream out;
-    std::string line;
-    int lineNo = 0;
-    bool claims = false;
-    std::string bullet;
-    int bulletLine = 0;
-    while (std::getline(in, line)) {
-        lineNo++;
-        if (claims && (line.empty() || line.rfind("- ", 0) == 0 || line.rfind("#", 0) == 0)) {
-            if (!bullet.empty())
-                CheckClaim(bullet, sourceDir, bulletLine);
-            bullet.clear();
-        }
-        if (line.rfind("## ", 0) == 0) {
-            claims = false;
-            for (const char *section : claimSections)
-                claims = claims || line == section;
-        }
-        if (claims && line.rfind("- ", 0) == 0) {
-            bullet = line;
-            bulletLine = lineNo;
-        } else if (claims && !bullet.empty()) {
-            bullet += " " + line.substr(line.find_first_not_of(' ') == std::string::npos ? line.size()
-                                                                                          : line.find_first_not_of(' '));
-        }
+    bool fence = false, checked = false;
+    for (size_t i = 0; i < lines.size(); i++) {
+        const std::string &line = lines[i];
+        int lineNo = (int)i + 1;
+        size_t indent = line.find_first_not_of(' ');
+        bool fenceLine = indent != std::string::npos && line.compare(indent, 3, "```") == 0;
+        if (fenceLine)
+            fence = !fence;
+        if (line.rfind("## ", 0) == 0)
+            checked = true; /* the page's title and contents state nothing */
         if (line == "@ATOMS@")
             Atoms(out);
         else if (line == "@MESSAGES@")
@@ -280,14 +233,30 @@ int WritePage(const std::string &templatePath, const std::string &sourceDir)
             out << "\nprints\n\n";
             if (!Fence(out, sourceDir, transcript))
                 Problem("page.md:" + std::to_string(lineNo) + ": no transcript " + transcript);
-        } else
+        } else if (fence || fenceLine || !checked || !IsProse(lines, i)) {
             out << FillConstants(line, lineNo) << "\n";
+        } else {
+            /* A statement's unit: a table row; a bullet with its indented
+             * lines; a paragraph up to a blank line, a bullet, a table or a
+             * fence. */
+            std::string unit = FillConstants(line, lineNo);
+            bool row = line[0] == '|', bullet = line.rfind("- ", 0) == 0;
+            while (!row && i + 1 < lines.size()) {
+                const std::string &next = lines[i + 1];
+                size_t nextIndent = next.find_first_not_of(' ');
+                if (next.empty() || !IsProse(lines, i + 1) || next[0] == '|' || next.rfind("- ", 0) == 0 ||
+                    (nextIndent != std::string::npos && next.compare(nextIndent, 3, "```") == 0) ||
+                    (bullet && nextIndent == 0))
+                    break;
+                i++;
+                unit += "\n" + FillConstants(next, (int)i + 1);
+            }
+            out << Statements(unit, "page.md:" + std::to_string(lineNo)) << "\n";
+        }
     }
-    if (claims && !bullet.empty())
-        CheckClaim(bullet, sourceDir, bulletLine);
-    if (problems)
-        return 1;
     std::cout << out.str();
+    if (problems && !lax)
+        return 1;
     return 0;
 }
 
@@ -297,8 +266,16 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--examples")
         return WriteExamples(argv[2]);
-    if (argc == 3)
-        return WritePage(argv[1], argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--lax") {
+        /* While statements are being marked: the page and its problems. */
+        lax = true;
+        argv++;
+        argc--;
+    }
+    if (argc == 3) {
+        sourceDir = argv[2];
+        return WritePage(argv[1]);
+    }
     std::cerr << "usage: fm_reference PAGE_MD SOURCE_DIR | --examples DIR\n";
     return 2;
 }

@@ -129,7 +129,7 @@ void Items(std::ostream &out)
         out << "| " << item << " | " << (f.name ? f.name : "") << " | " << (IsNumberItem(f) ? "number" : "text")
             << " | " << WidthWords(f) << " | " << StartWords(f) << " | " << Cell(SetWords(f.set)) << " | "
             << Cell(GetWords(f.get)) << " | "
-            << KindWords(f.get == ItemGetRule::Refused ? -1 : f.kind) << " | " << Cell(texts[item]->text) << " |\n";
+            << KindWords(f.get == ItemGetRule::Refused ? -1 : f.kind) << " | " << Cell(Statements(texts[item]->text, "item " + std::to_string(item))) << " |\n";
     }
     for (const ItemText &t : itemTexts)
         if (t.item > ITEM_LAST)
@@ -175,7 +175,7 @@ void Results(std::ostream &out)
         std::string check = code == FMERR_OK ? "nothing, whatever the flags"
                             : box->text     ? "flag 1 shows the box; 2 stops the stream; 4 sends event 7"
                                             : "flag 1 shows nothing; 2 stops the stream; 4 sends event 7";
-        out << "| " << code << " | " << box->name << " | " << Cell(texts[(int)code]->text) << " | "
+        out << "| " << code << " | " << box->name << " | " << Cell(Statements(texts[(int)code]->text, "result " + std::to_string(code))) << " | "
             << (box->text ? "\"" + Cell(box->text) + "\"" : "none") << " | "
             << (box->text ? (box->caption ? "\"" + std::string(box->caption) + "\"" : "the system's") : "") << " | "
             << (box->text ? IconWords(box->style) : "") << " | " << check << " |\n";

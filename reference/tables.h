@@ -21,6 +21,15 @@ void Problem(const std::string &what);
 std::vector<std::string> Split(const char *text, char separator);
 std::string Cell(const std::string &text);
 
+/* The source tree, where the tests that statements name are looked for. */
+extern std::string sourceDir;
+
+/* The text with its statements' marks "[[A, B]]" shown as "(tested by `A`,
+ * `B`)"; a problem for each sentence without a mark and each name that is
+ * no test or file of the source tree (statements.cpp). where: for the
+ * problem's line. */
+std::string Statements(const std::string &text, const std::string &where);
+
 /* The sections, each checking that its rows and their descriptions match. */
 void Atoms(std::ostream &out);
 void Messages(std::ostream &out);
