@@ -7,6 +7,7 @@
  * reads and its description does not name (or the reverse) is a problem.
  */
 #include "reference/tables.h"
+#include "reference/cells.h"
 
 #include <fstream>
 #include <map>
@@ -251,18 +252,6 @@ static std::string ArgumentWords(MsgArgument a)
     return "?";
 }
 
-static std::string MsgAnswerWords(MsgAnswer a)
-{
-    switch (a) {
-    case MsgAnswer::Zero:
-        return "0";
-    case MsgAnswer::Result:
-    case MsgAnswer::Custom:
-        return "see text";
-    }
-    return "?";
-}
-
 static const MsgText *MsgTextOf(uint16_t m)
 {
     for (const MsgText &t : msgTexts)
@@ -321,7 +310,13 @@ void Messages(std::ostream &out)
             Problem("dispatch/message_texts.h describes message " + std::to_string(t.message) + ", which has no row");
     }
 
-    out << "| Message | Name | Needs a stream | Arguments | Result | What it does |\n|---|---|---|---|---|---|\n";
+    /* Each column is a claim of its own, played for every row by the test
+     * its header names. */
+    out << "| Message | Name | "
+        << Statements("Needs a stream [[ReferenceClaims.MessageStreamsAndResults]]", "messages' header") << " | "
+        << Statements("Arguments [[MessagesTable.EveryMessageWithTooFewExactAndExtraArguments]]", "messages' header")
+        << " | " << Statements("Result [[ReferenceClaims.MessageStreamsAndResults]]", "messages' header")
+        << " | What it does |\n|---|---|---|---|---|---|\n";
     std::string idle;
     for (size_t i = 0; i < n; i++) {
         const MsgFact &f = facts[i];
@@ -335,13 +330,22 @@ void Messages(std::ostream &out)
         const MsgText *t = MsgTextOf(f.first);
         if (!t)
             continue;
-        out << "| " << number << " | " << f.name << " | " << (f.stream ? "yes" : "no") << " | "
-            << Cell(MsgArguments(f, *t)) << " | " << MsgAnswerWords(f.answer) << " | " << Cell(Statements(t->does, "message " + std::to_string(f.first))) << " |\n";
+        out << "| " << number << " | " << f.name << " | " << MsgStreamCell(f) << " | "
+            << Cell(MsgArguments(f, *t)) << " | " << MsgResultCell(f.answer) << " | " << Cell(Statements(t->does, "message " + std::to_string(f.first))) << " |\n";
     }
-    out << "\nMessages " << idle
-        << " do nothing and answer 0 (with status 2 when argument 0 names no stream with a context); "
-           "messages above "
-        << MsgRowLimit() - 1 << " answer 0.\n";
+    out << "\n"
+        << Statements("Messages " + idle +
+                          " do nothing: they answer 0 with status 0 when argument 0 is a stream with a context, "
+                          "and 0 with status 2 and the log line \"Invalid SID for message: N\" when it is not or no "
+                          "argument is passed [[MessagesTable.StreamsAndNumbersWithoutARow, "
+                          "ReferenceClaims.MessageStreamsAndResults]]. Messages " +
+                          std::to_string(MsgRowLimit()) +
+                          " to 65535 do nothing and answer 0 with status 0, whatever their arguments "
+                          "[[MessagesTable.StreamsAndNumbersWithoutARow, ReferenceClaims.MessageStreamsAndResults]]. "
+                          "The message's number is taken by its low 16 bits: `msg 65602` is message 66 "
+                          "[[ReferenceClaims.MessageStreamsAndResults]].",
+                      "messages' idle line")
+        << "\n";
 }
 
 } // namespace reference
