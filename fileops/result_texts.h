@@ -16,22 +16,29 @@ struct ResultText {
 };
 
 inline constexpr ResultText resultTexts[] = {
-    {0, "Success. Every file operation and dialog sets it when it begins."},
-    {1, "A dialog was closed without a choice."},
-    {2, "Any other failure: no file open, a file open already, a name taken (rename), a path too long, a file "
-        "another program holds, a failed seek or close, a system error without a code of its own."},
-    {3, "The file dialog refused the name typed; or a file operation found the context's path refused (a folder or "
-        "path that did not fit, until one that fits is set)."},
-    {4, "The disk took fewer bytes than written, or a new file could not be extended to its size."},
-    {5, "The file does not exist."},
-    {6, "The folder does not exist."},
-    {7, "A file of that name exists already."},
-    {8, "The device failed while reading."},
-    {9, "The device failed while writing."},
-    {10, "The system refused access, for instance to a read-only file opened for writing."},
-    {11, "The Print dialog found no default printer."},
-    {12, "The Print dialog found no printer installed."},
-    {13, "Set only by the client (item 10), when nothing is displayed to print."},
+    {0, "Success [[tests/scripts/statements_results.fms]]. Every file operation and dialog sets it when it begins [[tests/scripts/statements_results.fms]]."},
+    {1, "A dialog was closed without a choice [[tests/scripts/statements_results.fms, FileDlgTest.FailuresLeaveTheContextAndTheRecordAsTheyWere]]."},
+    {2, "Any other failure: no file open [[tests/scripts/statements_results.fms, FileOpsTest.EveryOperationWithoutAnOpenFile]], a file open already "
+        "[[FileOpsTest.OpenWhileOpenAndFailedOpens]], a name taken by a rename [[tests/scripts/statements_results.fms, FileOpsTest.RenameNeverReplacesAndCopyDoes]], a name "
+        "too long [[FileOpsTest.BadInputIsRefusedWithAResultCode]], a file another program holds, a failed seek or close, a "
+        "system error without a code of its own [[FileOpsTest.ErrorsMapToResultCodes, FileOpsTest.SeekPastTheEndThenAppend, FileOpsTest.CloseTwice]]."},
+    {3, "The file dialog refused the name typed [[FileDlgTest.FailuresLeaveTheContextAndTheRecordAsTheyWere]]; or a "
+        "file operation found the context's path refused (a folder or path that did not fit, until one that fits "
+        "is set) [[FileOpsTest.PathItemsThatDoNotFitNameNoFile, FileOpsTest.ARefusedPathSticksUntilADirectoryOrPathFits]]."},
+    {4, "The disk took fewer bytes than written, or a new file could not be extended to its size "
+        "[[FileOpsTest.OpenModesKeepContentsAndSetTextMode, FileOpsTest.CreateWithNegativeSizeFailsAndRemovesTheFile]]."},
+    {5, "The file does not exist [[tests/scripts/statements_results.fms, FileOpsTest.ErrorsMapToResultCodes]]."},
+    {6, "The folder does not exist [[tests/scripts/statements_results.fms, FileOpsTest.ErrorsMapToResultCodes]]."},
+    {7, "A file of that name exists already, as the system reports it [[FileOpsTest.ErrorsMapToResultCodes]]."},
+    {8, "The device failed while reading [[FileOpsTest.ErrorsMapToResultCodes]]."},
+    {9, "The device failed while writing [[FileOpsTest.ErrorsMapToResultCodes]]."},
+    {10, "The system refused access, for instance to a read-only file opened for writing or to a folder opened as a "
+         "file [[FileOpsAnswers.AnswersAsWindows, FileOpsTest.ErrorsMapToResultCodes]]."},
+    {11, "The Print dialog found no default printer [[PrintDlgTest.OutcomesTakeBackCopiesHandlesAndTheDeviceContext]]."},
+    {12, "The Print dialog found no printer installed "
+         "[[PrintDlgTest.OutcomesTakeBackCopiesHandlesAndTheDeviceContext]]."},
+    {13, "Meant for the client, which puts it into item 10 when nothing is displayed to print; atom 6 then shows its "
+         "box [[ReferenceClaims.ResultBoxesAndAtomSix]]."},
 };
 
 #endif /* FM_FILEOPS_RESULT_TEXTS_H */
