@@ -37,7 +37,9 @@ inline constexpr MsgText msgTexts[] = {
      "Sets item argument 1, as atom 3 sets the item atom 2 chose; the item atom 2 chose stays as it was [[tests/scripts/statements_messages.fms]]."},
     {4, "1: item", "Answers item argument 1 as atom 4 does: a number, or the address of its text [[tests/scripts/statements_messages.fms]]."},
     {5, "1: event",
-     "Sends the event to the stream's form, as atom 5; the form's answer goes to item 21 [[tests/scripts/statements_messages.fms]]."},
+     "Sends the event to the stream's form, as atom 5; the form's answer goes to item 21 "
+     "[[tests/scripts/statements_messages.fms]]. The path it sends is item 44's, a lone `\\` while no folder or "
+     "name is set [[tests/scripts/statements_messages.fms]]."},
     {6, "",
      "Shows the box of the stream's result code (nothing for 0 and 1) and answers the code, whatever flags atom 6 "
      "would take; the stream goes on [[tests/scripts/statements_messages.fms, ReferenceClaims.ResultBoxesAndAtomSix]]."},
