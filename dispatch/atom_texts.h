@@ -61,12 +61,12 @@ inline constexpr AtomText atomTexts[] = {
                "atom 2 4: value 72 status 1"},
     {.atom = 1,
      .does = "Closes the context of the stream the number names (without data, the atom's own stream) and frees "
-             "what it holds: its type list, writer, key list and search [[tests/scripts/statements_atoms.fms]]. A "
-             "file still open is closed as atom 26 closes it, the writer's pending text written first "
-             "[[tests/scripts/statements_atoms.fms]]. A failure there is logged, as no context is left to hold "
-             "its code [[NothingLostRow.Holds]]. While closes are deferred (message 41 with 1) the stream is only "
-             "recorded, and message 42 closes it later; only the stream recorded last is closed "
-             "[[tests/scripts/statements_atoms.fms]].",
+             "what it holds: its type list, writer, key list and search [[tests/scripts/statements_atoms.fms, "
+             "Robustness.RandomAtomsAnswerAndKeepTheHeapInStep]]. A file still open is closed as atom 26 closes "
+             "it, the writer's pending text written first [[tests/scripts/statements_atoms.fms]]. A failure there "
+             "is logged, as no context is left to hold its code [[NothingLostRow.Holds]]. While closes are "
+             "deferred (message 41 with 1) the stream is only recorded, and message 42 closes it later; only the "
+             "stream recorded last is closed [[tests/scripts/statements_atoms.fms]].",
      .logs = "Failing CloseContext -- No context for stream %lu\n"
              "File not ended whole at close of stream: %lu",
      .example = "atom 1 1 n:1",
