@@ -39,10 +39,16 @@ inline constexpr char atomExampleStart[] = "atom 1 0\natom 1 2 n:44\natom 1 3 \"
 inline constexpr AtomText atomTexts[] = {
     {.atom = 0,
      .does = "Without data: opens the stream's context, which every other atom needs; a stream that has one keeps "
-             "it. With a number N (the stream must have its context): the context at the end of the stream's "
-             "forwarding chain forwards to stream N, whose context is opened if need be, and the stream's later "
-             "atoms work on N's context. Since it works on the end of the chain, `atom S 0 n:0` never ends "
-             "forwarding: only message 0 with argument 1 at 0 ends a stream's own forwarding.",
+             "it, and the atom logs \"Failing OpenContext -- Context exists for stream N\" and still answers "
+             "status 1 [[tests/scripts/spine.fms]]. Stream 0 never has a context, yet `atom 0 0` answers status 1 "
+             "and logs \"Failing OpenContext -- Context exists for stream 0\" (the table's lookup of stream 0 "
+             "meets a free slot), and every other atom on stream 0 answers value 0 with status 2 "
+             "[[tests/scripts/statements_atoms.fms]]. With a number N (the stream must have its context): the "
+             "context at the end of the stream's forwarding chain forwards to stream N, whose context is opened "
+             "if need be, and the stream's later atoms work on N's context [[reference/examples/atom_0.fms, "
+             "tests/scripts/spine.fms]]. Since it works on the end of the chain, `atom S 0 n:0` never ends "
+             "forwarding: only message 0 with argument 1 at 0 ends a stream's own forwarding "
+             "[[tests/scripts/statements_atoms.fms]].",
      .logs = "Failing OpenContext -- Context exists for stream %lu\n"
              "Failing OpenContext -- No free slots!",
      .example = "atom 1 0 n:2",
@@ -55,10 +61,12 @@ inline constexpr AtomText atomTexts[] = {
                "atom 2 4: value 72 status 1"},
     {.atom = 1,
      .does = "Closes the context of the stream the number names (without data, the atom's own stream) and frees "
-             "what it holds: its type list, writer, key list and search. A file still open is closed as atom 26 "
-             "closes it, the writer's pending text written first; a failure there is logged, as no context is "
-             "left to hold its code. While closes are deferred (message 41) the stream is only recorded and "
-             "closed later.",
+             "what it holds: its type list, writer, key list and search [[tests/scripts/statements_atoms.fms, "
+             "Robustness.RandomAtomsAnswerAndKeepTheHeapInStep]]. A file still open is closed as atom 26 closes "
+             "it, the writer's pending text written first [[tests/scripts/statements_atoms.fms]]. A failure there "
+             "is logged, as no context is left to hold its code [[NothingLostRow.Holds]]. While closes are "
+             "deferred (message 41 with 1) the stream is only recorded, and message 42 closes it later; only the "
+             "stream recorded last is closed [[tests/scripts/statements_atoms.fms]].",
      .logs = "Failing CloseContext -- No context for stream %lu\n"
              "File not ended whole at close of stream: %lu",
      .example = "atom 1 1 n:1",
@@ -69,7 +77,8 @@ inline constexpr AtomText atomTexts[] = {
                "log: No context for stream: 1\n"
                "atom 1 4: value 0 status 2"},
     {.atom = 2,
-     .does = "Chooses the item that atoms 3 and 4 set and read. Only the low 16 bits of the number count.",
+     .does = "Chooses the item that atoms 3 and 4 set and read [[reference/examples/atom_2.fms]]. Only the low 16 "
+             "bits of the number count: `n:65548` chooses item 12 [[tests/scripts/statements_atoms.fms]].",
      .example = "atom 1 2 n:12",
      .then = "atom 1 3 n:72\n"
              "atom 1 4",
@@ -78,9 +87,10 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 4: value 72 status 1"},
     {.atom = 3,
      .does = "Sets the item chosen by atom 2: a number item from the operand's bytes read as a big-endian number "
-             "(its first 4 bytes at most), a text item from the text. An empty operand (`\"\"`) sets a number "
-             "item to 0 and a text item to the empty text. The value answered by the item is dropped; read it "
-             "back with atom 4.",
+             "(its first 4 bytes at most), a text item from the text [[tests/scripts/statements_atoms.fms]]. An "
+             "empty operand (`\"\"`) sets a number item to 0 and a text item to the empty text "
+             "[[tests/scripts/statements_atoms.fms]]. The value answered by the item is dropped; read it back "
+             "with atom 4 [[reference/examples/atom_3.fms]].",
      .logs = "SetContextItem:Invalid item type: %u",
      .example = "atom 1 3 n:72",
      .setup = "atom 1 2 n:12",
@@ -88,15 +98,17 @@ inline constexpr AtomText atomTexts[] = {
      .prints = "atom 1 3: value 0 status 1\n"
                "atom 1 4: value 72 status 1"},
     {.atom = 4,
-     .does = "Reads an item: the one the number names, or without data the one chosen by atom 2. A number item "
-             "answers its value; a text item answers the address of the context's item buffer holding the text "
-             "(`-> text` shows it).",
+     .does = "Reads an item: the one the number names, or without data the one chosen by atom 2 "
+             "[[tests/scripts/statements_atoms.fms]]. A number item answers its value; a text item answers the "
+             "address of the context's item buffer holding the text (`-> text` shows it) "
+             "[[reference/examples/atom_4.fms]].",
      .logs = "GetContextItem:Invalid item type: %u",
      .example = "atom 1 4 n:44 -> text",
      .prints = "atom 1 4: value \"C:\\\\NOTE.TXT\" status 1"},
     {.atom = 5,
      .does = "Sends event N to the stream's form (as message N + 1) with the stream id, the type id and the "
-             "file's full path; the form's answer is kept in item 21 (eventResult).",
+             "file's full path; the form's answer is kept in item 21 (eventResult) "
+             "[[reference/examples/atom_5.fms]].",
      .example = "atom 1 5 n:3",
      .setup = "answer event 9",
      .then = "atom 1 4 n:21",
@@ -106,8 +118,10 @@ inline constexpr AtomText atomTexts[] = {
     {.atom = 6,
      .does = "Acts on the last result code (item 10) by the flags in the number: 1 shows the code's box, 4 sends "
              "event 7 to the form, 2 stops the stream: the atom then answers the code with status 2 and closes "
-             "the atom's own stream's context (a file still open is closed as atom 1 closes it). Code 0 does "
-             "nothing whatever the flags; so does a code with no flag that applies.",
+             "the context of the atom's own stream as atom 1 would [[reference/examples/atom_6.fms, "
+             "tests/scripts/statements_atoms.fms]]. A context the stream forwards to is not closed, and keeps its "
+             "open file [[tests/scripts/statements_atoms.fms]]. Code 0 does nothing whatever the flags; so does a "
+             "code with no flag that applies [[tests/scripts/statements_atoms.fms]].",
      .example = "atom 1 6 n:3",
      .setup = "atom 1 22 n:0",
      .then = "atom 1 4 n:10",
@@ -122,14 +136,17 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 4: value 0 status 2"},
     {.atom = 7,
      .does = "Adds a type or group id (without data: the context's typeId, item 1) to the end of the context's "
-             "type list, from which the dialogs build their filters. An id already in the list is not added twice.",
+             "type list, from which the dialogs build their filters [[reference/examples/atom_7.fms, "
+             "tests/scripts/statements_atoms.fms]]. An id already in the list is not added twice "
+             "[[tests/scripts/statements_atoms.fms]].",
      .logs = "AddTypeToContext:Couldn't allocate memory!",
      .example = "atom 1 7 n:1",
      .then = "atom 1 4 n:22",
      .prints = "atom 1 7: value 0 status 1\n"
                "atom 1 4: value 1 status 1"},
     {.atom = 8,
-     .does = "Removes a type or group id (without data: typeId) from the context's type list.",
+     .does = "Removes a type or group id (without data: typeId) from the context's type list; an id not in the "
+             "list changes nothing [[reference/examples/atom_8.fms, tests/scripts/statements_atoms.fms]].",
      .example = "atom 1 8 n:1",
      .setup = "atom 1 7 n:1",
      .then = "atom 1 4 n:22",
@@ -137,16 +154,21 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 4: value 0 status 1"},
     {.atom = 9,
      .does = "Adds to the end of the context's list every registered type and group whose flags differ from "
-             "typeMatch (item 18) in a bit of typeMask (item 17), newest first. With typeMask -1 (its start) and "
-             "typeMatch 0 that is every type registered with flags other than 0."},
+             "typeMatch (item 18) in a bit of typeMask (item 17), newest first "
+             "[[tests/scripts/statements_atoms.fms]]. With typeMask -1 (its start) and typeMatch 0 that is every "
+             "type registered with flags other than 0 [[tests/scripts/statements_atoms.fms]]."},
     {.atom = 10,
-     .does = "Removes from the context's list every registered type and group that atom 9 would add."},
+     .does = "Removes from the context's list every registered type and group that atom 9 would add "
+             "[[tests/scripts/statements_atoms.fms]]."},
     {.atom = 11,
      .does = "Registers a file type from the context's typeFlags (item 5), extension (item 3, without the dot) "
-             "and typeDescription (item 4) and puts its id into typeId (item 1; 0 when refused). With a number "
-             "not 0: registers a group from typeFlags and typeDescription and puts its id into groupId (item 2). "
-             "A new id is never 0 nor one that another type or group holds; with all 65,535 ids held the "
-             "registration is refused.",
+             "and typeDescription (item 4) and puts its id into typeId (item 1; 0 when refused) "
+             "[[tests/scripts/filetypes.fms, tests/scripts/statements_atoms.fms]]. With a number not 0: registers "
+             "a group from typeFlags and typeDescription and puts its id into groupId (item 2) "
+             "[[reference/examples/atom_11.fms, tests/scripts/statements_atoms.fms]]. A new id is never 0 nor one "
+             "that another type or group holds; with all 65,535 ids held the registration is refused "
+             "[[NothingLostRow.Holds, "
+             "FileTypesRegistryTest.AfterTheCounterWrapsANewRecordTakesAnIdNoRecordHolds]].",
      .logs = "File type already registered: %s| %u\n"
              "RegisterFileType:No free type id!\n"
              "RegisterFileType:Couldn't allocate memory!",
@@ -157,8 +179,9 @@ inline constexpr AtomText atomTexts[] = {
      .prints = "atom 1 11: value 0 status 1\n"
                "atom 1 4: value 1 status 1"},
     {.atom = 12,
-     .does = "Unregisters a type or group by id (without data: typeId). Lists and groups that hold the id keep "
-             "it; it names nothing until a later registration takes the id over.",
+     .does = "Unregisters a type or group by id (without data: typeId) [[reference/examples/atom_12.fms]]. Lists "
+             "and groups that hold the id keep it; it names nothing, and the dialogs' filters leave it out, until "
+             "a later registration takes the id over [[tests/scripts/statements_atoms.fms]].",
      .logs = "UnregisterFileType:No such type: %u",
      .example = "atom 1 12 n:1",
      .setup = "atom 1 2 n:3\n"
@@ -169,9 +192,11 @@ inline constexpr AtomText atomTexts[] = {
                "log: UnregisterFileType:No such type: 1\n"
                "atom 1 12: value 0 status 1"},
     {.atom = 14,
-     .does = "Adds a type id (without data: typeId) to the group whose id is groupId (item 2). A group never "
-             "holds a group: the id of a group, the group's own included, is refused and the group left as it "
-             "was; a member whose id has since come to name a group offers nothing in a dialog's filter.",
+     .does = "Adds a type id (without data: typeId) to the group whose id is groupId (item 2) "
+             "[[reference/examples/atom_14.fms]]. A group never holds a group: the id of a group, the group's own "
+             "included, is refused and the group left as it was [[tests/scripts/statements_atoms.fms]]. A member "
+             "whose id has since come to name a group offers nothing in a dialog's filter "
+             "[[NothingLostRow.Holds]].",
      .logs = "AddTypeToGroup:No such group: %u\n"
              "AddTypeToGroup:Type is a group: %u | %u\n"
              "AddTypeToGroup:Group already contains type: %u | %u\n"
@@ -193,7 +218,8 @@ inline constexpr AtomText atomTexts[] = {
                "send: kind 1 target 40 msg 1 args 0\n"
                "atom 1 17: value 0 status 1"},
     {.atom = 15,
-     .does = "Removes a type id (without data: typeId) from the group whose id is groupId.",
+     .does = "Removes a type id (without data: typeId) from the group whose id is groupId "
+             "[[reference/examples/atom_15.fms, tests/scripts/statements_atoms.fms]].",
      .logs = "DeleteTypeFromGroup:No such group: %u\n"
              "DeleteTypeFromGroup:Group missing item: %u | %u",
      .example = "atom 1 15 n:1",
@@ -210,8 +236,9 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 15: value 0 status 1"},
     {.atom = 16,
      .does = "Makes the registered type of an extension (no dot, any case) the context's type: typeId, typeFlags, "
-             "extension and typeDescription take its values. Without data the context's own extension is looked "
-             "up; no match changes nothing.",
+             "extension and typeDescription take its values [[reference/examples/atom_16.fms, "
+             "tests/scripts/statements_atoms.fms]]. Without data the context's own extension is looked up; no "
+             "match changes nothing [[tests/scripts/statements_atoms.fms]].",
      .example = "atom 1 16 \"txt\"",
      .setup = "atom 1 2 n:3\n"
               "atom 1 3 \"TXT\"\n"
@@ -226,7 +253,13 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 4: value \"Text Files\" status 1"},
     {.atom = 17,
      .does = "Runs the Open dialog with the text as its title (without data, the dialog's own), offering the "
-             "context's types behind \"All Files (*.*)\". On a choice, directory, fileName and the type take it.",
+             "context's types behind \"All Files (*.*)\" [[reference/examples/atom_17.fms, "
+             "tests/scripts/statements_dialogs.fms]]. On a choice, directory and fileName take it, and a "
+             "registered type of the chosen file's extension, listed or not, becomes the context's type "
+             "[[tests/scripts/statements_dialogs.fms]]. A chosen name without an extension sets typeId to 0, and "
+             "an extension no type has leaves the type as it was "
+             "[[FileDlgTest.OpenSelectsByTheReturnedExtensionFromTheWholeRegistry]]. A cancel leaves code 1 and "
+             "changes nothing [[tests/scripts/statements_dialogs.fms]].",
      .codes = "0 chosen, 1 cancelled, 2, 3",
      .example = "atom 1 17 \"Open a letter\"",
      .setup = "answer open NOTE.TXT",
@@ -238,9 +271,21 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 4: value \"C:\\\\NOTE.TXT\" status 1"},
     {.atom = 18,
      .does = "Runs the Save As dialog with the text as its title, proposing fileName (item 6) in directory (item "
-             "7, else the folder last chosen under dirKey, else the client's folder). On a choice, directory and "
-             "fileName take it and the type of the chosen extension becomes the context's. The file itself is not "
-             "touched.",
+             "7, else the folder last chosen under dirKey, item 40, else the client's folder) "
+             "[[tests/scripts/statements_dialogs.fms]]. On a choice, directory and fileName take it and the type "
+             "follows the Save As rules of The file dialogs [[tests/scripts/statements_dialogs.fms]]. In short: "
+             "an extension of the chosen name that a listed type has selects that type, one that only an unlisted "
+             "type has selects that one, and one that no type has leaves the type as it was "
+             "[[tests/scripts/statements_dialogs.fms]]. A name typed without an extension gets one only when "
+             "fileName's extension is a listed type's (the dialog's `defext`): the picked entry's (a group's "
+             "first pattern), or with All Files picked `defext` itself, and that extension's type follows "
+             "[[tests/scripts/statements_dialogs.fms]]. A name left without an extension takes the picked entry's "
+             "type, or with All Files picked typeId 0, the other type fields kept "
+             "[[tests/scripts/statements_dialogs.fms]]. The file itself is not touched "
+             "[[tests/scripts/statements_dialogs.fms]]. Should the dialog hand back a filter index past the list, "
+             "directory and fileName still take the choice, the type stays, the log says \"Filter index returned "
+             "out of range: N\" and the code is 2 "
+             "[[FileDlgTest.SaveAsSelectsTheTypeOfTheNameOrOfThePickedFilter]].",
      .codes = "0 chosen, 1 cancelled, 2, 3",
      .logs = "Filter index returned out of range: %u",
      .example = "atom 1 18 \"Save the note\"",
@@ -252,12 +297,15 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 18: value 0 status 1\n"
                "atom 1 4: value \"C:\\\\NOTE\" status 1"},
     {.atom = 20,
-     .does = "The first data byte is the kind: 0 the Print dialog, 1 (and any other) Print Setup, 2 opens the "
-             "print-status box showing statusText (item 29), 3 closes it. One box is up at most: kind 2 while a box "
-             "is up first closes that box as kind 3 would, and the new box answers for its own stream. For kinds "
-             "0 and 1 a text after the kind "
-             "byte is the print title. The Print dialog leaves the copies in item 27 and the printer's device "
-             "context in item 28.",
+     .does = "The first data byte is the kind: 0 (and an atom without data) the Print dialog, 1 and any kind "
+             "above 3 Print Setup, 2 opens the print-status box showing statusText (item 29), 3 closes it "
+             "[[tests/scripts/statements_dialogs.fms]]. One box is up at most: kind 2 while a box is up first "
+             "closes that box as kind 3 would, and the new box answers for its own stream "
+             "[[tests/scripts/statements_dialogs.fms]]. For kinds 0 and 1 a text after the kind byte is the print "
+             "title [[PrintDlgTest.TheTitleComesFromTheAtomsDataOrTheMessagesArgument]]. The Print dialog leaves "
+             "the copies in item 27 and the printer's device context in item 28 "
+             "[[tests/scripts/statements_dialogs.fms, "
+             "PrintDlgTest.OutcomesTakeBackCopiesHandlesAndTheDeviceContext]].",
      .codes = "0, 1 cancelled, 2, 11, 12",
      .example = "atom 1 20 x:00",
      .setup = "answer print ok copies=2",

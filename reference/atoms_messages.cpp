@@ -153,20 +153,31 @@ void Atoms(std::ostream &out)
         else
             missing.push_back(std::to_string(a));
     }
-    out << "\nAtoms ";
+    /* The prose around the table: each sentence names what plays it. */
+    std::string rows = "Atoms ";
     for (size_t i = 0; i < missing.size(); i++)
-        out << (i ? ", " : "") << missing[i];
-    out << " and " << AtomRowLimit() << " and above have no row: they answer status 0 and their defaultResult (status 2, as every "
-           "atom, on a stream without a context).\n";
+        rows += (i ? ", " : "") + missing[i];
+    rows += " and " + std::to_string(AtomRowLimit()) +
+            " and above have no row: on a stream with a context they answer status 0 and their defaultResult "
+            "[[tests/scripts/statements_atoms.fms, tests/scripts/spine.fms]]. An atom number counts by its low 16 "
+            "bits only: `atom 1 65540 n:12` is atom 4 and reads item 12, and atom 65549 is atom 13, which has no "
+            "row [[tests/scripts/statements_atoms.fms]]. On a stream without a context every atom but atom 0 "
+            "without data answers value 0 with status 2, whatever its defaultResult, and logs \"No context for "
+            "stream: N\" [[tests/scripts/statements_atoms.fms, tests/scripts/spine.fms]].";
+    out << "\n" << Statements(rows, "the atoms' prose") << "\n";
 
-    out << "\nEach example plays on stream 1 of a fresh run, with drive C: an empty folder, after the lines ";
+    std::string examples = "Each example plays on stream 1 of a fresh run, with no file of the examples on drive C:, "
+                           "after the lines ";
     std::vector<std::string> start = Split(atomExampleStart, '\n');
     start.pop_back(); /* the last line end */
     for (size_t k = 0; k < start.size(); k++)
-        out << (k == 0 ? "" : k + 1 == start.size() ? " and " : ", ") << "`" << start[k] << "`";
-    out << " (the context open, its file `C:\\NOTE.TXT`). What is shown as printed is the transcript from the "
-           "example's own line on (the lines of its setup print theirs before it, and the heap line ends it). "
-           "`reference/examples/` holds each as a script, which the tests play on every build.\n";
+        examples += (k == 0 ? "" : k + 1 == start.size() ? " and " : ", ") + std::string("`") + start[k] + "`";
+    examples += " (the context open, its file `C:\\NOTE.TXT`) [[tests/run_script.cmake]]. What is shown as printed "
+                "is the end of the transcript from the example's own line on, up to the heap line; the lines of its "
+                "setup print theirs before it [[tests/run_script.cmake]]. `reference/examples/` holds each as a "
+                "script, which the tests play on every build and compare with what the page shows "
+                "[[tests/run_script.cmake, reference/examples/atom_0.fms]].";
+    out << "\n" << Statements(examples, "the atoms' prose") << "\n";
 
     for (size_t i = 0; i < n; i++) {
         const AtomFact &f = facts[i];
