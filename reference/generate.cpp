@@ -10,7 +10,9 @@
  * "@MESSAGES@", "@ITEMS@", "@RESULTS@" or "@OPEN_MODES@" becomes the table
  * made from the tool's own rows (AtomFacts, MsgFacts, ItemFactOf,
  * ResultBoxOf, OpenModeOf, FileOpFacts) and the descriptions kept beside
- * them (*_texts.h), "@FMCLIENT_HELP@" fmclient's --help; "@PLAY path@"
+ * them (*_texts.h), "@FMCLIENT_HELP@" fmclient's --help, "@WINE_DEPARTURES@"
+ * the tests' table of Wine's departures (tests/support/wine_departures.h)
+ * with the tests of each row; "@PLAY path@"
  * becomes the script at that path of the source tree and the transcript
  * beside it (path.out, which the script's transcript test compares on every
  * build), both fenced; "@NAME@" within a line becomes the value of the
@@ -42,6 +44,7 @@
 #include "host/numbers.h"
 #include "profiles/profiles.h"
 #include "reference/tables.h"
+#include "support/wine_departures.h"
 
 namespace reference {
 
@@ -188,6 +191,44 @@ bool IsProse(const std::vector<std::string> &lines, size_t i)
     return true;
 }
 
+/* The tests that show each Wine departure on both builds, in the rows'
+ * order: the page's table of departures is the tests' own rows, so a new
+ * row fails the build here until it names its tests. */
+constexpr struct {
+    Departure departure;
+    const char *tests;
+} departureTests[] = {
+    {Departure::RenameCase, "FileOpsAnswers.CaseRenameAndReadOnlyCopyAsWindows, PlatformFiles.RenameCanChangeTheCaseOfAName"},
+    {Departure::CopyReadOnly, "FileOpsAnswers.CaseRenameAndReadOnlyCopyAsWindows, PlatformFiles.CopyKeepsTheReadOnlyAttribute"},
+    {Departure::ProfileRewrite, "ProfileRules.WritesChangeOnlyTheirLine"},
+    {Departure::StarQuestion, "SearchTest.PatternsFollowTheWindowsRules, tests/differential/masks_test.py"},
+    {Departure::ShortName, "tests/differential/masks_test.py, ItemsTest.ShortFormOfAnExistingFolderIsItsLongForm, "
+                           "ItemsShortForms.ShortFormsDifferFromTheLongFormsOfALongPath"},
+    {Departure::ShortAsGiven, "PlatformFiles.ShortPathKeepsThePathAsGiven, tests/differential/masks_test.py"},
+};
+
+constexpr bool DepartureTestsInOrder()
+{
+    int i = 0;
+    for (const auto &row : departureTests)
+        if (static_cast<int>(row.departure) != i++)
+            return false;
+    return i == static_cast<int>(Departure::Count);
+}
+static_assert(DepartureTestsInOrder(), "departureTests names the tests of each Wine departure, in the rows' order");
+
+/* "@WINE_DEPARTURES@": the table of tests/support/wine_departures.h, each
+ * row with its tests' mark. */
+void WineDepartures(std::ostream &out, int lineNo)
+{
+    out << "| Case | Windows, and the native build | Wine |\n|---|---|---|\n";
+    for (const WineDeparture &row : kWineDepartures) {
+        std::string line = std::string("| ") + row.what + " | " + row.windows + " | " + row.wine + " [[" +
+                           departureTests[static_cast<int>(row.departure)].tests + "]] |";
+        out << Statements(line, "page.md:" + std::to_string(lineNo) + " (departure " + row.key + ")") << "\n";
+    }
+}
+
 /* Write the page whatever its problems (they still go to standard error). */
 bool lax;
 
@@ -223,6 +264,8 @@ int WritePage(const std::string &templatePath)
             Results(out);
         else if (line == "@OPEN_MODES@")
             OpenModes(out);
+        else if (line == "@WINE_DEPARTURES@")
+            WineDepartures(out, lineNo);
         else if (line == "@FMCLIENT_HELP@")
             out << FMCLIENT_USAGE << "\n" << FMCLIENT_HELP;
         else if (line.rfind("@PLAY ", 0) == 0 && line.back() == '@' && line.size() > 10) {

@@ -154,6 +154,13 @@ class Replies(Folder):
         self.assertTrue(closing[-1].startswith("heap: "), closing)
         self.assertNotIn("msg 65535: result 0 status 0", fm.transcript)
 
+    def test_an_allocation_made_to_fail_is_named_after_the_heap_line(self):
+        with self.start(options=["--fail-alloc", "1"]) as fm:
+            reply = fm.atom(1, 0)      # the context's block is the first
+            self.assertIn("log: Couldn't allocate memory for context!", reply.lines)
+            closing = fm.close()
+        self.assertEqual(["heap: 0 blocks live", "allocations: 1 failed: fil001"], closing[-2:])
+
     def test_a_box_answer_that_the_box_cannot_give_is_a_script_error(self):
         with self.start() as fm:
             fm.atom(1, 0)

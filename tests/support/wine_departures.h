@@ -7,8 +7,9 @@
  * file), and docs/architecture.md's table under "Keeping the builds alike"
  * shows them (the test differential.departures holds it to these rows).
  *
- * A new departure is a row here, its Departure in the same place, and the
- * page's table; the comparison then needs a mask for it, and
+ * A new departure is a row here, its Departure in the same place, the
+ * page's table, and the tests that show it in reference/generate.cpp
+ * (departureTests: docs/reference.md shows this table with them); the comparison then needs a mask for it, and
  * differential.masks a case it hides and a neighbour it does not.
  *
  * The Python reader is strict: every field of a row is one string literal,
