@@ -188,17 +188,20 @@ uint16_t NoFileOp(StreamContext *ctx, FMVALUE data, FMVALUE length)
     return FMERR_OK;
 }
 
-/* What close and flush write for the text writer. A context that has used
- * the writer flushes it for every text-mode file (a flush always ends with
- * a line end); outside text mode only when something is pending, so a
- * binary file never receives a stray line end. A file opened for reading
+/* What close and flush write for the text writer. A text-mode file that
+ * text was appended to since it was opened is flushed at every close and
+ * flush (a flush always ends with a line end, also an empty line); one
+ * opened and closed without an append is left as it was, since the line
+ * end would be written over its first bytes. Outside text mode the writer
+ * is flushed only when something is pending, so a binary file never
+ * receives a stray line end. A file opened for reading
  * only is never flushed: nothing can be written to it, and whatever the
  * writer holds for it (from appends that already reported their failure)
  * goes with the file at close. */
 static uint16_t FlushForFile(StreamContext *ctx)
 {
     TextWork *work = ctx->textWork;
-    if (!work || ctx->fileReadOnly || (ctx->textMode == 0 && !TextWorkPending(work)))
+    if (!work || ctx->fileReadOnly || !TextWorkHasText(work) || (ctx->textMode == 0 && !TextWorkPending(work)))
         return FMERR_OK;
     return FlushTextWork(ctx, work);
 }

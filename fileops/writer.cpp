@@ -435,10 +435,16 @@ bool TextWorkPending(const TextWork *work)
     return work && (work->wordLen != 0 || work->lineLen != 0 || work->blockLen != 0);
 }
 
+bool TextWorkHasText(const TextWork *work)
+{
+    return work && (work->fileHasText != 0 || TextWorkPending(work));
+}
+
 void DropTextWork(TextWork *work)
 {
     work->wordHasText = 0;
     work->wordLen = work->lineLen = work->blockLen = 0;
+    work->fileHasText = 0;
     work->pendingWord[0] = work->currentLine[0] = work->outputBlock[0] = '\0';
 }
 
@@ -477,6 +483,8 @@ uint16_t WriteFormattedText(StreamContext *ctx, const void *data, FMVALUE length
     }
     const uint8_t *in = static_cast<const uint8_t *>(data);
     const uint8_t *end = in ? in + FmLow16(length) : in;
+    if (in != end)
+        work->fileHasText = 1;
     const uint32_t flags = ctx->textFlags;
     const ClassTable &cls = Classes[((flags & TEXT_DEL_CR) ? 1 : 0) | ((flags & TEXT_ITEMS) ? 2 : 0)];
     const RunScanner scan(cls, flags);

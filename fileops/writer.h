@@ -21,6 +21,10 @@ struct TextWork {
     uint16_t wordLen;
     uint16_t lineLen;
     uint16_t blockLen;
+    /* Text was appended to the file open now (cleared when it closes): a
+     * flush ends a line only then, so that a file opened and closed
+     * without an append is left as it was. */
+    uint16_t fileHasText;
     char pendingWord[TEXT_WORD_MAX + 1];
     char currentLine[TEXT_LINE_MAX + 1];
     char outputBlock[TEXT_BLOCK_SIZE];
@@ -39,6 +43,9 @@ uint16_t WriteTextBlock(StreamContext *ctx, TextWork *work);
 int FormatItem(StreamContext *ctx, int code, char *text);
 /* Whether the writer holds a word, a line or a block not yet written. */
 bool TextWorkPending(const TextWork *work);
+/* Whether a flush of the file open now has anything to do: something
+ * pending, or text appended to it since it was opened. */
+bool TextWorkHasText(const TextWork *work);
 /* Forgets what the writer holds (the file it was meant for is closed). */
 void DropTextWork(TextWork *work);
 

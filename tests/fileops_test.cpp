@@ -93,7 +93,7 @@ TEST_F(FileOpsTest, OpenWhileOpenAndFailedOpens)
 /* A file the stream wrote as text and then opens to read: close and flush
  * of a file opened for reading only write nothing and answer 0, whatever
  * the writer did for the stream before; the stream goes on. A file opened
- * for writing still gets the writer's line end. */
+ * for writing and not appended to is left as it was as well. */
 TEST_F(FileOpsTest, AFileReadBackInTextModeClosesCleanly)
 {
     struct {
@@ -101,11 +101,10 @@ TEST_F(FileOpsTest, AFileReadBackInTextModeClosesCleanly)
         Bytes after; /* the file once read back and closed */
     } cases[] = {
         {0, "line one\r"}, {3, "line one\r"}, {6, "line one\r"}, {9, "line one\r"},
-        /* Written: flush and close each end a line, from the start for a
-         * file opened to write, after what read all read for one opened to
-         * read and write. */
-        {4, "\r\rne one\r"},
-        {5, "line one\r\r\r"},
+        /* Opened to write but never appended to: left as it was too (a
+         * line end from the flush would go over its first bytes). */
+        {4, "line one\r"},
+        {5, "line one\r"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);

@@ -117,11 +117,12 @@ void AppendOfNothingLeavesTheFile(NothingLostTest &t)
         {"message with count 0",
          [](NothingLostTest &t) { t.Msg(27, {NothingLostTest::STREAM, FmAddr("abc"), 0}); }},
     };
-    /* A text-mode close ends the line where the file stands, nothing more. */
+    /* Nor does the close after it in text mode: nothing was appended, so
+     * the writer puts no line end where the file stands. */
     const struct {
         uint32_t mode;
         const char *after;
-    } modes[] = {{2, "0123456789"}, {5, "012\r456789"}};
+    } modes[] = {{2, "0123456789"}, {5, "0123456789"}};
     for (const auto &m : modes) {
         for (const auto &w : ways) {
             SCOPED_TRACE(std::string(w.way) + ", mode " + std::to_string(m.mode));

@@ -129,11 +129,18 @@ TEST_F(WriterTest, BinaryFileAfterTextModeGetsNoStrayLineEnd)
     EXPECT_EQ(Op(FILEOP_FLUSH), FMERR_OK);
     EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
     EXPECT_EQ(folder.Contents("B.BIN"), Bytes("\x00\x01", 2));
-    /* Text mode by item 32 on a binary open: the flush ends with a line. */
+    /* Text mode by item 32 on a binary open: the flush ends with a line,
+     * once text was appended; a file closed without an append is left as
+     * it was. */
     OpenWith("C.TXT", "", 1);
     Set(32, 1);
+    Append("x");
     EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
-    EXPECT_EQ(folder.Contents("C.TXT"), "\r");
+    EXPECT_EQ(folder.Contents("C.TXT"), "x\r");
+    OpenWith("C.TXT", "abc", 4);
+    EXPECT_EQ(Op(FILEOP_FLUSH), FMERR_OK);
+    EXPECT_EQ(Op(FILEOP_CLOSE), FMERR_OK);
+    EXPECT_EQ(folder.Contents("C.TXT"), "abc");
     /* An empty block is never written: a write of 0 bytes would end the
      * file at the position, here its start. */
     OpenWith("D.BIN", "abcdef", 1);
