@@ -45,6 +45,14 @@ TEST_F(ClientFolderTest, IsMadeWhenAnAtomFirstAsksForIt)
          [](ClientFolderTest &t) { t.Text(36, "SUB"); }},
         {"a profile file named without a folder (item 34)",
          [](ClientFolderTest &t) { t.Item(34, "P.INI"); }},
+        {"the Open dialog of a context without a folder",
+         [](ClientFolderTest &t) {
+             t.Item(44, "A.TXT");
+             StandInDialogAnswer cancel{};
+             cancel.action = STANDIN_CANCEL;
+             StandIn_QueueDialogAnswer(STANDIN_OPEN, &cancel);
+             t.Text(17, "Open");
+         }},
         {"the Save As dialog of a context without a folder",
          [](ClientFolderTest &t) {
              t.Item(44, "A.TXT");
