@@ -277,12 +277,13 @@ inline constexpr AtomText atomTexts[] = {
     {.atom = 22,
      .does = "Opens the context's file in the mode the number names (see Open modes; without data, or with an empty "
              "operand, mode 0) [[tests/scripts/file_atoms.fms]]. The file must exist: a missing one leaves 5 in every "
-             "mode [[tests/scripts/file_atoms.fms, tests/scripts/howto_exists.fms]]. The position is the file's start, "
-             "so a write goes over what is there [[tests/scripts/file_atoms.fms, tests/scripts/surprises.fms]]. Modes "
-             "3 and above set textMode (item 32) to 1 and send appends through the text writer; the mode sets item 32 "
-             "even when the open fails [[tests/scripts/file_atoms.fms]]. With a file open already it logs and leaves "
-             "2, and the open file stays open [[tests/scripts/file_atoms.fms]]. A full path of 128 characters or more "
-             "fails with 2 (see Paths) [[tests/scripts/path_limits.fms]].",
+             "mode [[tests/scripts/file_atoms.fms, tests/scripts/howto_exists.fms, "
+             "FileOpsTest.OpenWhileOpenAndFailedOpens]]. The position is the file's start, so a write goes over what "
+             "is there [[tests/scripts/file_atoms.fms, tests/scripts/surprises.fms]]. Modes 3 and above set textMode "
+             "(item 32) to 1 and send appends through the text writer; the mode sets item 32 even when the open fails "
+             "[[tests/scripts/file_atoms.fms]]. With a file open already it logs and leaves 2, and the open file stays "
+             "open [[tests/scripts/file_atoms.fms]]. A full path of 128 characters or more fails with 2 (see Paths) "
+             "[[tests/scripts/path_limits.fms]].",
      .codes = "0, 2 (a file is open already), or the system's error: 2, 5 to 10",
      .logs = "Stream already has open file: %lu",
      .example = "atom 1 22 n:4",
