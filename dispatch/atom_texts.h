@@ -314,13 +314,24 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 20: value 0 status 1\n"
                "atom 1 4: value 2 status 1"},
     {.atom = 21,
-     .does = "Creates the context's file empty, replacing one that exists, and extends it to createSize bytes "
-             "(item 19) when that is not 0. The file is not left open: open it with atom 22.",
+     .does = "Creates the context's file empty, replacing one that exists, and extends it to createSize bytes (item "
+             "19) when that is not 0 [[tests/scripts/file_atoms.fms]]. The file is not left open: open it with atom 22 "
+             "[[tests/scripts/file_atoms.fms]]. A folder that does not exist leaves 6: no atom makes a folder, and the "
+             "client's folder itself is made only when something first asks for it (see Playing a script) "
+             "[[tests/scripts/file_atoms.fms, ClientFolderTest.IsMadeWhenAnAtomFirstAsksForIt]]. A full path of 128 "
+             "characters or more fails with 2, although copy and rename make such files (see Paths) "
+             "[[tests/scripts/path_limits.fms]].",
      .codes = "0, 4, or the system's error: 2, 5 to 10"},
     {.atom = 22,
-     .does = "Opens the context's file in the mode the number names (see Open modes; without data, or with an "
-             "empty operand, mode 0); the file must exist, and the position is its start. Modes 3 and above send "
-             "appends through the text writer.",
+     .does = "Opens the context's file in the mode the number names (see Open modes; without data, or with an empty "
+             "operand, mode 0) [[tests/scripts/file_atoms.fms]]. The file must exist: a missing one leaves 5 in every "
+             "mode [[tests/scripts/file_atoms.fms, tests/scripts/howto_exists.fms, "
+             "FileOpsTest.OpenWhileOpenAndFailedOpens]]. The position is the file's start, so a write goes over what "
+             "is there [[tests/scripts/file_atoms.fms, tests/scripts/surprises.fms]]. Modes 3 and above set textMode "
+             "(item 32) to 1 and send appends through the text writer; the mode sets item 32 even when the open fails "
+             "[[tests/scripts/file_atoms.fms]]. With a file open already it logs and leaves 2, and the open file stays "
+             "open [[tests/scripts/file_atoms.fms]]. A full path of 128 characters or more fails with 2 (see Paths) "
+             "[[tests/scripts/path_limits.fms]].",
      .codes = "0, 2 (a file is open already), or the system's error: 2, 5 to 10",
      .logs = "Stream already has open file: %lu",
      .example = "atom 1 22 n:4",
@@ -331,11 +342,19 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 4: value 1 status 1\n"
                "atom 1 4: value 0 status 1"},
     {.atom = 23,
-     .does = "Deletes the context's file.",
+     .does = "Deletes the context's file; a missing one leaves 5 [[tests/scripts/file_atoms.fms]]. A full path of 128 "
+             "characters or more fails with 2: rename such a file to a shorter name first (see Paths) "
+             "[[tests/scripts/path_limits.fms]].",
      .codes = "0, or the system's error: 2, 5 to 10"},
     {.atom = 24,
-     .does = "Renames the context's file to the name in the text, in the same directory. It never replaces a "
-             "file: an existing name fails with 2. fileName is not changed.",
+     .does = "Renames the context's file to the name in the text, taken in the context's folder "
+             "[[tests/scripts/file_atoms.fms, tests/scripts/howto_rename.fms]]. The name may leave the folder: "
+             "`..\\B.TXT` moves the file to the folder above [[tests/scripts/file_atoms.fms]]. A missing file, and a "
+             "name in a folder that does not exist, leave 5 [[tests/scripts/file_atoms.fms]]. It never replaces a "
+             "file: an existing name fails with 2 [[tests/scripts/file_atoms.fms, tests/scripts/howto_rename.fms]]. "
+             "fileName (item 43) keeps the old name: set it to the new one to go on with the file "
+             "[[tests/scripts/file_atoms.fms]]. It takes full paths up to 259 characters, so it also reaches a file "
+             "that atoms 21 to 23 cannot (see Paths); a longer target fails with 2 [[tests/scripts/path_limits.fms]].",
      .codes = "0, 2, 5",
      .example = "atom 1 24 \"OLD.TXT\"",
      .setup = "atom 1 21",
@@ -355,19 +374,24 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 4: value 0 status 1\n"
                "atom 1 26: value 0 status 1"},
     {.atom = 25,
-     .does = "Does nothing and leaves result code 0.",
+     .does = "Does nothing and leaves result code 0 [[tests/scripts/file_atoms.fms]].",
      .codes = "0"},
     {.atom = 26,
-     .does = "Closes the open file. A text-mode file first gets the writer's flush: the pending word and line and "
-             "a line end, then the block is written. The stream forgets the file even when the system reports "
-             "the close failed (code 2), so a later open is not refused.",
+     .does = "Closes the open file [[tests/scripts/file_atoms.fms]]. A text-mode file first gets the writer's flush: "
+             "the pending word and line and a line end, then the block is written [[tests/scripts/file_atoms.fms, "
+             "tests/scripts/surprises.fms]]. Without an open file it logs and leaves 2 "
+             "[[tests/scripts/file_atoms.fms]]. The stream forgets the file even when the system reports the close "
+             "failed (code 2), so a later open is not refused [[NothingLostRow.Holds]].",
      .codes = "0, 2, 4",
      .logs = "Stream has no open file: %lu"},
     {.atom = 27,
-     .does = "Appends the bytes to the open file at its position: as they are, or in text mode through the writer "
-             "(see The writer), which keeps finished lines until its block is full or the file is flushed or "
-             "closed. Nothing to append leaves the file as it is. A length past 65,535 bytes writes nothing and "
-             "leaves 4.",
+     .does = "Appends the bytes to the open file at its position: as they are, or in text mode through the writer (see "
+             "The writer), which keeps finished lines until its block is full or the file is flushed or closed "
+             "[[tests/scripts/file_atoms.fms, tests/scripts/surprises.fms]]. Nothing to append leaves the file as it "
+             "is [[tests/scripts/file_atoms.fms, NothingLostRow.Holds]]. A length past 65,535 bytes writes nothing and "
+             "leaves 4 [[NothingLostRow.Holds, FileOpsTest.BadInputIsRefusedWithAResultCode]]. Outside text mode, a "
+             "file opened for reading only takes nothing and leaves 4 [[tests/scripts/file_atoms.fms]]. Without an "
+             "open file it logs and leaves 2 [[tests/scripts/file_atoms.fms]].",
      .codes = "0, 2 (no file open), 4",
      .logs = "Can't append with no file open (stream): %lu",
      .example = "atom 1 27 \"Hello\\r\"",
@@ -384,8 +408,10 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 37: value 0 status 1\n"
                "atom 1 26: value 0 status 1"},
     {.atom = 28,
-     .does = "Moves the open file's position to the offset in the number, from the file's start (without data, or "
-             "with an empty operand, to the start).",
+     .does = "Moves the open file's position to the offset in the number, from the file's start (without data, or with "
+             "an empty operand, to the start) [[tests/scripts/file_atoms.fms]]. An offset past the end is taken: an "
+             "append there fills the gap with zero bytes [[tests/scripts/file_atoms.fms]]. Without an open file it "
+             "leaves 2, with no log line [[tests/scripts/file_atoms.fms]].",
      .codes = "0, 2",
      .example = "atom 1 28 n:10",
      .setup = "atom 1 21\n"
@@ -403,15 +429,20 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 37: value 0 status 1\n"
                "atom 1 26: value 0 status 1"},
     {.atom = 29,
-     .does = "Moves the open file's position to its end, so that appends add to the file.",
+     .does = "Moves the open file's position to its end, so that appends add to the file "
+             "[[tests/scripts/file_atoms.fms, tests/scripts/howto_append.fms]]. Without an open file it leaves 2, with "
+             "no log line [[tests/scripts/file_atoms.fms]].",
      .codes = "0, 2"},
     {.atom = 31,
-     .does = "Does nothing; answers the defaultResult."},
+     .does = "Does nothing; answers the defaultResult [[tests/scripts/file_atoms.fms]]."},
     {.atom = 32,
-     .does = "Starts a search of the context's directory (item 42) for a pattern such as `*.TXT` (a name only: "
-             "the folder is item 42) and answers the address of the first match's name, or 0 when nothing "
-             "matches. Folders match too. A context whose path was refused (see Paths) searches nothing and "
-             "answers 0.",
+     .does = "Starts a search of the context's directory (item 42) for a pattern such as `*.TXT` (a name only: the "
+             "folder is item 42) and answers the address of the first match's name, or 0 when nothing matches "
+             "[[tests/scripts/howto_listing.fms, SearchAtoms.NothingFoundNeverSearchedOrNoPattern]]. Folders match too "
+             "[[SearchAtoms.ASearchGivesEveryMatchThenZeroForGood]]. It finds names whose full path has up to 259 "
+             "characters, also those that atoms 21 to 23 cannot reach (see Paths) [[tests/scripts/path_limits.fms]]. A "
+             "context whose path was refused (see Paths) searches nothing and answers 0 "
+             "[[FormAuthorTest.CasesPlayAlikeOnBothBuilds]].",
      .example = "atom 1 32 \"*.TXT\" -> text",
      .setup = "atom 1 2 n:44\n"
               "atom 1 3 \"C:\\\\\"\n"
@@ -422,11 +453,13 @@ inline constexpr AtomText atomTexts[] = {
      .prints = "atom 1 32: value \"NOTE.TXT\" status 1\n"
                "atom 1 33: value 0 status 1"},
     {.atom = 33,
-     .does = "Answers the address of the search's next match, or 0 at the end, which ends the search."},
+     .does = "Answers the address of the search's next match, or 0 at the end, which ends the search "
+             "[[tests/scripts/howto_listing.fms, SearchAtoms.ASearchGivesEveryMatchThenZeroForGood]]."},
     {.atom = 34,
-     .does = "Reads profileKey (item 36) of profileSection (item 35) in the profile file (item 34). By the kind "
-             "in the number (without data: profileKind, item 37): 0 answers the address of the text (empty when "
-             "missing), 1 and 2 the number (0 when missing).",
+     .does = "Reads profileKey (item 36) of profileSection (item 35) in the profile file (item 34) "
+             "[[tests/scripts/profile_atoms.fms]]. By the kind in the number (without data: profileKind, item 37): 0 "
+             "answers the address of the text (empty when missing), 1 and 2 the number (0 when missing) "
+             "[[tests/scripts/profile_atoms.fms, ProfilesTest.Atom34ReadsByTheKindItIsGiven]].",
      .example = "atom 1 34 n:0 -> text",
      .setup = "atom 1 2 n:34\n"
               "atom 1 3 \"NOTE.INI\"\n"
@@ -437,11 +470,15 @@ inline constexpr AtomText atomTexts[] = {
               "atom 1 35 \"640\"",
      .prints = "atom 1 34: value \"640\" status 1"},
     {.atom = 35,
-     .does = "Writes profileKey of profileSection in the profile file, by profileKind (item 37): 0 the text (cut "
-             "to profileMaxLen, item 33, when that is not 0; an empty text or no data removes the key, an empty "
-             "key the section), 1 the number, 2 a boolean (1 for a number not 0; kinds 1 and 2 with an empty key "
-             "write a line `=N`). Kind 0 answers not 0 when written, 0 when not; kinds 1 and 2 answer the number "
-             "stored, so writing 0 answers 0.",
+     .does = "Writes profileKey of profileSection in the profile file, by profileKind (item 37): 0 the text (cut to "
+             "profileMaxLen, item 33, when that is not 0; an empty text or no data removes the key, an empty key the "
+             "section), 1 the number, 2 a boolean (1 for a number not 0; kinds 1 and 2 with an empty key write a line "
+             "`=N`) [[tests/scripts/profile_atoms.fms, ProfilesTest.Atom35WritesByTheContextsKind]]. Kind 0 answers "
+             "not 0 when written; kinds 1 and 2 answer the number stored (kind 2: 1 or 0); every kind answers 0 when "
+             "the write fails [[tests/scripts/profile_atoms.fms]]. So a kind-1 or kind-2 write of 0 answers 0 whether "
+             "it was made or not: to tell, read the key back as a text (atom 34 `n:0`), which gives the number's "
+             "decimal text (`0`) when the write was made and the key's old text (empty for a new key) when it was not "
+             "[[tests/scripts/profile_atoms.fms]].",
      .example = "atom 1 35 \"640\"",
      .setup = "atom 1 2 n:34\n"
               "atom 1 3 \"NOTE.INI\"\n"
@@ -454,18 +491,25 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 34: value \"640\" status 1"},
     {.atom = 36,
      .does = "Sets directory (item 42) to the client's folder joined with the text, such as `DATA` for "
-             "C:\\VANTREL\\DATA; without data, the client's folder itself. A folder that does not fit (260 "
-             "characters or more) is refused as item 42 refuses it (see Paths); one that fits ends a refusal. It "
-             "makes no folder (no atom does): a create in a folder that does not exist leaves code 6.",
+             "C:\\VANTREL\\DATA; without data, the client's folder itself [[reference/examples/atom_36.fms, "
+             "tests/scripts/howto_listing.fms]]. A folder that does not fit (260 characters or more) is refused as "
+             "item 42 refuses it (see Paths); one that fits ends a refusal "
+             "[[FormAuthorTest.CasesPlayAlikeOnBothBuilds]]. It makes the client's folder when that does not exist "
+             "yet, but no folder below it (no atom makes one): a create in a folder that does not exist leaves code 6 "
+             "[[ClientFolderTest.IsMadeWhenAnAtomFirstAsksForIt, tests/scripts/file_atoms.fms]].",
      .example = "atom 1 36 \"DATA\"",
      .then = "atom 1 4 n:42 -> text",
      .prints = "atom 1 36: value 0 status 1\n"
                "atom 1 4: value \"C:\\\\VANTREL\\\\DATA\" status 1"},
     {.atom = 37,
-     .does = "Reads the open file whole from its start (or its first N bytes when the number is N; an empty "
-             "operand reads the whole file) and hands it to the client in one message (component 4, message 1). "
-             "No open file, a count past the end or no memory leave 2; a read that comes up short (a file opened "
-             "for writing only) leaves 8.",
+     .does = "Reads the open file whole from its start (or its first N bytes when the number is N; an empty operand "
+             "reads the whole file) and hands it to the client in one message (component 4, message 1) "
+             "[[tests/scripts/file_atoms.fms]]. It leaves the file's position just after the bytes read: after a seek, "
+             "a read and an append, the append lands there and not at the place sought, so seek again (atom 28) before "
+             "writing [[tests/scripts/file_atoms.fms]]. No open file, a count past the end or no memory for the bytes "
+             "leave 2; a read that comes up short (a file opened for writing only) leaves 8 "
+             "[[tests/scripts/file_atoms.fms, FormAuthorTest.CasesPlayAlikeOnBothBuilds, "
+             "ReadAllTest.WithoutMemoryLeavesTwoAndSendsNothing]].",
      .codes = "0, 2, 8",
      .example = "atom 1 37 n:5",
      .setup = "atom 1 21\n"
@@ -474,23 +518,36 @@ inline constexpr AtomText atomTexts[] = {
      .prints = "send: kind 1 target 4 msg 1 args 1 \"Hello\" 5 14 0\n"
                "atom 1 37: value 0 status 1"},
     {.atom = 38,
-     .does = "Unregisters every type and group of the context's list, stopping at the first id that is not "
-             "registered.",
+     .does = "Unregisters every type and group of the context's list, in the list's order, stopping at the first id "
+             "that is not registered (with the log line) [[tests/scripts/unregister_list.fms]].",
      .logs = "UnregisterFileType:No such type: %u"},
     {.atom = 39,
-     .does = "Writes what the text writer holds for the open file (ending the current line), without closing it.",
+     .does = "Writes what the text writer holds for the open file and ends the line, without closing the file "
+             "[[tests/scripts/file_atoms.fms]]. Every flush of a text-mode file ends a line, so a flush with nothing "
+             "pending writes an empty line, and the close after it one more [[tests/scripts/file_atoms.fms]]. Before "
+             "the context's first text-mode append there is no writer, and a flush writes nothing "
+             "[[tests/scripts/file_atoms.fms]]. Without an open file it logs and leaves 2 "
+             "[[tests/scripts/file_atoms.fms]].",
      .codes = "0, 2, 4",
      .logs = "Stream has no open file: %lu"},
     {.atom = 40,
-     .does = "Loads the key names of profileSection from the profile file, for atom 41 to hand out one by one. "
-             "Answers the defaultResult."},
+     .does = "Loads the key names of profileSection from the profile file, for atom 41 to hand out one by one "
+             "[[tests/scripts/profile_atoms.fms, tests/scripts/howto_settings.fms]]. It sets sectionSize (item 41) to "
+             "the file's size when that is 1 to 65,535 bytes, and leaves it otherwise "
+             "[[tests/scripts/profile_atoms.fms, ProfilesTest.TheKeyListIsSizedFromTheFileOrFromSectionSize]]. Answers "
+             "the defaultResult [[tests/scripts/profile_atoms.fms]]."},
     {.atom = 41,
-     .does = "Answers the address of the next key name loaded by atom 40, or 0 when there are no more."},
+     .does = "Answers the address of the next key name loaded by atom 40, or 0 when there are no more, and 0 again on "
+             "every later call [[tests/scripts/profile_atoms.fms]]."},
     {.atom = 42,
-     .does = "Copies the context's file to the name in the text, in the same directory, replacing a file of that "
-             "name. A failure leaves the system's error: 5 no such file, 6 no such folder, 10 a target that may "
-             "not be written, 2 otherwise (a target another program holds open); 3 while the path is refused (see "
-             "Paths).",
+     .does = "Copies the context's file to the name in the text, taken in the context's folder, replacing a file of "
+             "that name [[tests/scripts/file_atoms.fms]]. The name may leave the folder: `..\\B.TXT` makes the copy in "
+             "the folder above [[tests/scripts/file_atoms.fms]]. A failure leaves the system's error: 5 no such file, "
+             "6 no such folder, 10 a target that may not be written, 2 otherwise (a target another program holds "
+             "open); 3 while the path is refused (see Paths) [[tests/scripts/file_atoms.fms, "
+             "FormAuthorTest.CasesPlayAlikeOnBothBuilds]]. It takes full paths up to 259 characters, so it can make a "
+             "file whose path is too long for atoms 21 to 23 (128 characters or more; see Paths) "
+             "[[tests/scripts/path_limits.fms]].",
      .codes = "0, 3, or the system's error: 2, 5 to 10",
      .example = "atom 1 42 \"COPY.TXT\"",
      .setup = "atom 1 21",
@@ -508,7 +565,8 @@ inline constexpr AtomText atomTexts[] = {
                "atom 1 4: value 0 status 1\n"
                "atom 1 26: value 0 status 1"},
     {.atom = 44,
-     .does = "Deletes the profile file (item 34)."},
+     .does = "Deletes the profile file (item 34) [[tests/scripts/profile_atoms.fms, "
+             "ProfilesTest.Atom44DeletesTheProfileFile]]."},
 };
 
 #endif /* FM_DISPATCH_ATOM_TEXTS_H */
