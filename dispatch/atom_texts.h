@@ -377,9 +377,11 @@ inline constexpr AtomText atomTexts[] = {
      .does = "Does nothing and leaves result code 0 [[tests/scripts/file_atoms.fms]].",
      .codes = "0"},
     {.atom = 26,
-     .does = "Closes the open file [[tests/scripts/file_atoms.fms]]. A text-mode file first gets the writer's flush: "
-             "the pending word and line and a line end, then the block is written [[tests/scripts/file_atoms.fms, "
-             "tests/scripts/surprises.fms]]. Without an open file it logs and leaves 2 "
+     .does = "Closes the open file [[tests/scripts/file_atoms.fms]]. A text-mode file that text was appended to since "
+             "it was opened first gets the writer's flush: the pending word and line and a line end, then the "
+             "block is written [[tests/scripts/file_atoms.fms, tests/scripts/surprises.fms]]. One opened and "
+             "closed without an append is left as it was, also in a context that wrote text before "
+             "[[tests/scripts/writer_lines.fms]]. Without an open file it logs and leaves 2 "
              "[[tests/scripts/file_atoms.fms]]. The stream forgets the file even when the system reports the close "
              "failed (code 2), so a later open is not refused [[NothingLostRow.Holds]].",
      .codes = "0, 2, 4",
@@ -523,10 +525,10 @@ inline constexpr AtomText atomTexts[] = {
      .logs = "UnregisterFileType:No such type: %u"},
     {.atom = 39,
      .does = "Writes what the text writer holds for the open file and ends the line, without closing the file "
-             "[[tests/scripts/file_atoms.fms]]. Every flush of a text-mode file ends a line, so a flush with nothing "
-             "pending writes an empty line, and the close after it one more [[tests/scripts/file_atoms.fms]]. Before "
-             "the context's first text-mode append there is no writer, and a flush writes nothing "
-             "[[tests/scripts/file_atoms.fms]]. Without an open file it logs and leaves 2 "
+             "[[tests/scripts/file_atoms.fms]]. Once text was appended to the file since it was opened, every flush "
+             "ends a line, so a flush with nothing pending writes an empty line, and the close after it one more "
+             "[[tests/scripts/file_atoms.fms, tests/scripts/writer_lines.fms]]. Before the first append to the file "
+             "open now, a flush writes nothing [[tests/scripts/file_atoms.fms, tests/scripts/writer_lines.fms]]. Without an open file it logs and leaves 2 "
              "[[tests/scripts/file_atoms.fms]].",
      .codes = "0, 2, 4",
      .logs = "Stream has no open file: %lu"},
