@@ -261,6 +261,8 @@ inline constexpr AtomText atomTexts[] = {
              "[[FileDlgTest.OpenSelectsByTheReturnedExtensionFromTheWholeRegistry]]. A cancel leaves code 1 and "
              "changes nothing [[tests/scripts/statements_dialogs.fms]].",
      .codes = "0 chosen, 1 cancelled, 2, 3",
+     .logs = "ConstructFilter:Unknown file type: %u\n"
+             "GetFilterExt:Unknown file type: %u",
      .example = "atom 1 17 \"Open a letter\"",
      .setup = "answer open NOTE.TXT",
      .then = "atom 1 4 n:44 -> text",
@@ -287,7 +289,9 @@ inline constexpr AtomText atomTexts[] = {
              "out of range: N\" and the code is 2 "
              "[[FileDlgTest.SaveAsSelectsTheTypeOfTheNameOrOfThePickedFilter]].",
      .codes = "0 chosen, 1 cancelled, 2, 3",
-     .logs = "Filter index returned out of range: %u",
+     .logs = "ConstructFilter:Unknown file type: %u\n"
+             "GetFilterExt:Unknown file type: %u\n"
+             "Filter index returned out of range: %u",
      .example = "atom 1 18 \"Save the note\"",
      .setup = "answer save NOTE",
      .then = "atom 1 4 n:44 -> text",
