@@ -193,8 +193,10 @@ void Atoms(std::ostream &out)
         std::vector<std::string> logs = Split(t->logs, '\n');
         if (!logs.empty()) {
             out << "- Log:";
-            for (size_t k = 0; k < logs.size(); k++)
+            for (size_t k = 0; k < logs.size(); k++) {
                 out << (k ? "," : "") << " \"" << logs[k] << "\"";
+                LogLineShown(logs[k], "atom " + std::to_string(f.atom));
+            }
             out << "\n";
         }
         if (t->example) {

@@ -9,7 +9,8 @@
  * A sentence ends at a full stop outside `code` and "quoted text" that ends
  * the text or is followed by a space or line end (a number such as "1." at
  * the start of a line does not end one). A sentence with no mark, and a mark
- * naming no test or file, is a problem, and a problem fails the page.
+ * naming no test or file, is a problem, and a problem fails the page. So is
+ * a log line an atom's section lists that no transcript or test shows.
  */
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,23 @@ const std::string &TestSources()
         }
     }
     return tests;
+}
+
+/* Every transcript a test compares (tests/ and its folders, *.out), read once. */
+const std::string &Transcripts()
+{
+    static std::string outs;
+    static bool read;
+    if (!read) {
+        read = true;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(sourceDir + "/tests")) {
+            if (entry.path().extension() != ".out")
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            outs += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+    }
+    return outs;
 }
 
 bool TestExists(const std::string &name)
@@ -131,6 +149,16 @@ std::string Statements(const std::string &text, const std::string &where)
     if (text.find_first_not_of(" \t\n", sentenceStart) != std::string::npos)
         endSentence(text.size());
     return out;
+}
+
+void LogLineShown(const std::string &line, const std::string &where)
+{
+    /* The text up to its first number or text put in: the rest is the
+     * run's own. */
+    std::string fixed = line.substr(0, line.find('%'));
+    if (fixed.empty() || (Transcripts().find("log: " + fixed) == std::string::npos &&
+                          TestSources().find("\"" + fixed) == std::string::npos))
+        Problem(where + ": no transcript or test shows the log line \"" + line + "\"");
 }
 
 } // namespace reference

@@ -30,6 +30,10 @@ extern std::string sourceDir;
  * problem's line. */
 std::string Statements(const std::string &text, const std::string &where);
 
+/* A problem when no transcript test (a "log: " line of a .out) nor test
+ * source (a string that starts so) shows the log line the page lists. */
+void LogLineShown(const std::string &line, const std::string &where);
+
 /* The sections, each checking that its rows and their descriptions match. */
 void Atoms(std::ostream &out);
 void Messages(std::ostream &out);
