@@ -89,15 +89,30 @@ DWORD WineDefineDrive(const std::string &device, const char *unixFolder)
     }
     memcpy(request.data(), &head, sizeof head);
 
-    HANDLE manager = CreateFileW(mountManager, GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (manager == INVALID_HANDLE_VALUE)
-        return GetLastError();
-    DWORD returned = 0;
-    BOOL ok = DeviceIoControl(manager, IOCTL_DEFINE_UNIX_DRIVE, request.data(), (DWORD)request.size(),
-                              nullptr, 0, &returned, nullptr);
-    DWORD status = ok ? 0 : GetLastError();
-    CloseHandle(manager);
+    /* The mount manager is a service that a Wine server just started
+     * brings up after the first program of the prefix: until it is up, its
+     * device is not there, or does not yet take a definition (error 2).
+     * Wait for it a while (20 s, for a slow emulated machine) before taking
+     * that for a refusal; a removal waits only for the device, as removing
+     * a letter that is gone answers 2 too. */
+    DWORD status = ERROR_FILE_NOT_FOUND;
+    bool opened = false;
+    for (int tries = 0; tries < 200 && status == ERROR_FILE_NOT_FOUND && (unixFolder || !opened); tries++) {
+        if (tries)
+            Sleep(100);
+        HANDLE manager = CreateFileW(mountManager, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+        if (manager == INVALID_HANDLE_VALUE) {
+            status = GetLastError();
+            continue;
+        }
+        opened = true;
+        DWORD returned = 0;
+        BOOL ok = DeviceIoControl(manager, IOCTL_DEFINE_UNIX_DRIVE, request.data(), (DWORD)request.size(), nullptr,
+                                  0, &returned, nullptr);
+        status = ok ? 0 : GetLastError();
+        CloseHandle(manager);
+    }
     return status;
 }
 
