@@ -207,15 +207,7 @@ constexpr struct {
     {Departure::ShortAsGiven, "PlatformFiles.ShortPathKeepsThePathAsGiven, tests/differential/masks_test.py"},
 };
 
-constexpr bool DepartureTestsInOrder()
-{
-    int i = 0;
-    for (const auto &row : departureTests)
-        if (static_cast<int>(row.departure) != i++)
-            return false;
-    return i == static_cast<int>(Departure::Count);
-}
-static_assert(DepartureTestsInOrder(), "departureTests names the tests of each Wine departure, in the rows' order");
+static_assert(DeparturesInOrder(departureTests), "departureTests names the tests of each Wine departure, in the rows' order");
 
 /* "@WINE_DEPARTURES@": the table of tests/support/wine_departures.h, each
  * row with its tests' mark. */

@@ -28,38 +28,30 @@ namespace {
 const char markOpen[] = "[[";
 const char markClose[] = "]]";
 
-/* Every test source of tests/ (and its folders), read once. */
-const std::string &TestSources()
-{
-    static std::string tests;
-    static bool read;
-    if (!read) {
-        read = true;
-        for (const auto &entry : std::filesystem::recursive_directory_iterator(sourceDir + "/tests")) {
-            if (entry.path().extension() != ".cpp")
-                continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            tests += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        }
-    }
-    return tests;
-}
+/* The test sources (*.cpp) and the transcripts the tests compare (*.out)
+ * of tests/ and its folders, each kind read into one text, in one walk. */
+struct TestFiles {
+    std::string sources;
+    std::string transcripts;
+};
 
-/* Every transcript a test compares (tests/ and its folders, *.out), read once. */
-const std::string &Transcripts()
+const TestFiles &Tests()
 {
-    static std::string outs;
+    static TestFiles files;
     static bool read;
     if (!read) {
         read = true;
         for (const auto &entry : std::filesystem::recursive_directory_iterator(sourceDir + "/tests")) {
-            if (entry.path().extension() != ".out")
+            std::string *into = entry.path().extension() == ".cpp"   ? &files.sources
+                                : entry.path().extension() == ".out" ? &files.transcripts
+                                                                     : nullptr;
+            if (!into)
                 continue;
             std::ifstream in(entry.path(), std::ios::binary);
-            outs += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            *into += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         }
     }
-    return outs;
+    return files;
 }
 
 bool TestExists(const std::string &name)
@@ -71,7 +63,7 @@ bool TestExists(const std::string &name)
         return false;
     std::string suite = name.substr(0, dot), test = name.substr(dot + 1);
     for (const char *macro : {"TEST(", "TEST_F(", "TEST_P("})
-        if (TestSources().find(std::string(macro) + suite + ", " + test + ")") != std::string::npos)
+        if (Tests().sources.find(std::string(macro) + suite + ", " + test + ")") != std::string::npos)
             return true;
     return false;
 }
@@ -156,8 +148,8 @@ void LogLineShown(const std::string &line, const std::string &where)
     /* The text up to its first number or text put in: the rest is the
      * run's own. */
     std::string fixed = line.substr(0, line.find('%'));
-    if (fixed.empty() || (Transcripts().find("log: " + fixed) == std::string::npos &&
-                          TestSources().find("\"" + fixed) == std::string::npos))
+    if (fixed.empty() || (Tests().transcripts.find("log: " + fixed) == std::string::npos &&
+                          Tests().sources.find("\"" + fixed) == std::string::npos))
         Problem(where + ": no transcript or test shows the log line \"" + line + "\"");
 }
 

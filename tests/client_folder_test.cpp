@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "support/dialogs_fixture.h"
 #include "support/fileops_fixture.h"
 
 namespace {
@@ -19,6 +20,14 @@ public:
     {
         AtomNumber(STREAM, 2, item);
         AtomText(STREAM, 3, text);
+    }
+    /* The file dialog of atom 17 or 18, cancelled, in a context that names
+     * A.TXT without a folder. */
+    void CancelledDialog(int kind, FMVALUE atom)
+    {
+        Item(44, "A.TXT");
+        DialogTest::AnswerCancel(kind);
+        Text(atom, "Dialog");
     }
 
 protected:
@@ -46,21 +55,9 @@ TEST_F(ClientFolderTest, IsMadeWhenAnAtomFirstAsksForIt)
         {"a profile file named without a folder (item 34)",
          [](ClientFolderTest &t) { t.Item(34, "P.INI"); }},
         {"the Open dialog of a context without a folder",
-         [](ClientFolderTest &t) {
-             t.Item(44, "A.TXT");
-             StandInDialogAnswer cancel{};
-             cancel.action = STANDIN_CANCEL;
-             StandIn_QueueDialogAnswer(STANDIN_OPEN, &cancel);
-             t.Text(17, "Open");
-         }},
+         [](ClientFolderTest &t) { t.CancelledDialog(STANDIN_OPEN, 17); }},
         {"the Save As dialog of a context without a folder",
-         [](ClientFolderTest &t) {
-             t.Item(44, "A.TXT");
-             StandInDialogAnswer cancel{};
-             cancel.action = STANDIN_CANCEL;
-             StandIn_QueueDialogAnswer(STANDIN_SAVE, &cancel);
-             t.Text(18, "Save");
-         }},
+         [](ClientFolderTest &t) { t.CancelledDialog(STANDIN_SAVE, 18); }},
     };
     for (const Way &way : ways) {
         SCOPED_TRACE(way.what);

@@ -429,9 +429,6 @@ TEST_F(ReferenceClaims, MessageStreamsAndResults)
                     EXPECT_NE(0u, r);
                     Msg(1, {r});
                     break;
-                case 41:
-                    Msg(m, {0}, &status);
-                    break;
                 case 64: case 65: case 71: /* no buffer: no dialog */
                     EXPECT_EQ(0u, Msg(m, {}, &status));
                     break;
@@ -440,7 +437,7 @@ TEST_F(ReferenceClaims, MessageStreamsAndResults)
                     EXPECT_NE(0u, r);
                     Msg(67, {r});
                     break;
-                case 68:
+                case 41: case 68: /* deferring off; the Print dialog of kind 0 */
                     Msg(m, {0}, &status);
                     break;
                 case 69:

@@ -96,6 +96,9 @@ protected:
         return recorder.PrintDlgA(d);
     }
 
+public:
+    /* The answers the stand-in's dialogs give next, queued per dialog; other
+     * fixtures queue them too. */
     static void Answer(int dialog, const char *path, int index = 0)
     {
         StandInDialogAnswer a{};
@@ -128,6 +131,7 @@ protected:
         StandIn_QueueDialogAnswer(STANDIN_PRINT, &a);
     }
 
+protected:
     void List(std::initializer_list<uint16_t> ids)
     {
         for (uint16_t id : ids)

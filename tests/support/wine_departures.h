@@ -21,6 +21,8 @@
 #ifndef FM_TESTS_WINE_DEPARTURES_H
 #define FM_TESTS_WINE_DEPARTURES_H
 
+#include <cstddef>
+
 #include "support/build.h"
 
 enum class Departure {
@@ -84,16 +86,19 @@ constexpr WineDeparture kWineDepartures[] = {
      "gives the entry it finds: the name's case on disk, a device's bare name"},
 };
 
-/* Each Departure has its row, in its place. */
-constexpr bool DeparturesInOrder()
+/* Whether a table keyed by Departure (a field `departure`) holds one row
+ * per Departure, each in its place: this table, and any table beside it
+ * that says more of each departure. */
+template <typename Row, size_t N>
+constexpr bool DeparturesInOrder(const Row (&rows)[N])
 {
     int i = 0;
-    for (const WineDeparture &row : kWineDepartures)
+    for (const Row &row : rows)
         if (static_cast<int>(row.departure) != i++)
             return false;
     return i == static_cast<int>(Departure::Count);
 }
-static_assert(DeparturesInOrder(), "kWineDepartures holds one row per Departure, in its order");
+static_assert(DeparturesInOrder(kWineDepartures), "kWineDepartures holds one row per Departure, in its order");
 
 /* Whether the build under test gives Wine's answer in this case: the
  * Windows build does, since its tests run under Wine. */
